@@ -7,21 +7,22 @@
 // Equality and printing for the program's records, so that tests can compare them whole.
 namespace scanner {
 
-inline bool operator==(const Coordinates& a, const Coordinates& b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z;
+inline bool operator==(const Coordinates& left, const Coordinates& right) {
+    return left.x == right.x && left.y == right.y && left.z == right.z;
 }
 
-inline bool operator==(const PlanetTraits& a, const PlanetTraits& b) {
-    return a.habitability == b.habitability && a.mineralWealth == b.mineralWealth &&
-           a.surface == b.surface;
+inline bool operator==(const PlanetTraits& left, const PlanetTraits& right) {
+    return left.habitability == right.habitability && left.mineralWealth == right.mineralWealth &&
+           left.surface == right.surface;
 }
 
-inline std::ostream& operator<<(std::ostream& out, const Coordinates& c) {
-    return out << c.x << ':' << c.y << ':' << c.z;
+inline std::ostream& operator<<(std::ostream& out, const Coordinates& coordinates) {
+    return out << coordinates.x << ':' << coordinates.y << ':' << coordinates.z;
 }
 
-inline std::ostream& operator<<(std::ostream& out, const PlanetTraits& t) {
-    return out << '{' << t.habitability << ", " << t.mineralWealth << ", " << t.surface << '}';
+inline std::ostream& operator<<(std::ostream& out, const PlanetTraits& traits) {
+    return out << '{' << traits.habitability << ", " << traits.mineralWealth << ", "
+               << traits.surface << '}';
 }
 
 } // namespace scanner
