@@ -1,32 +1,42 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-using namespace std::chrono_literals;
+// How long a test waits for what should happen at once, and how long it watches for what should
+// not happen at all.
+constexpr std::chrono::seconds promptly{5};
+constexpr std::chrono::milliseconds aWhile{300};
 
-const std::string program = PLANET_SCANNER_PATH;
+const std::string programPath = PLANET_SCANNER_PATH;
 const std::string pausePrompt = "Press any key to continue . . . ";
 
-// The program with a pseudo-terminal as its controlling terminal and all three streams; the test
-// types on the master side and keeps the terminal open to look at its settings.
+// The program as a job-control shell runs it: in a process group of its own, in the foreground
+// of its controlling terminal, a pseudo-terminal. (A session leader's own process group would be
+// orphaned, and the kernel discards stop signals aimed at an orphaned group.) The stand-in shell
+// is a child of the test that reports each change of the program's state through a pipe. The
+// test types on the master side and keeps the terminal open to look at its settings.
 class TerminalSession {
 public:
-    TerminalSession() : master_(::posix_openpt(O_RDWR | O_NOCTTY)) {
+    // signalToIgnore: a signal the program starts with ignored, as nohup starts it with SIGHUP.
+    explicit TerminalSession(int signalToIgnore = 0) : master_(::posix_openpt(O_RDWR | O_NOCTTY)) {
         if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
             ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
             return;
@@ -34,24 +44,31 @@ public:
         const std::string terminalName = ::ptsname(master_);
         terminal_ = ::open(terminalName.c_str(), O_RDWR | O_NOCTTY);
         ::tcgetattr(terminal_, &initialSettings_);
-        child_ = ::fork();
-        if (child_ == 0) {
-            ::setsid();
-            const int controlling = ::open(terminalName.c_str(), O_RDWR);
-            for (int fd = 0; fd < 3; ++fd) {
-                ::dup2(controlling, fd);
-            }
-            static_cast<void>(std::signal(SIGPIPE, SIG_DFL));
-            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
+        std::array<int, 2> reports{};
+        if (::pipe2(reports.data(), O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+            return;
+        }
+        shell_ = ::fork();
+        if (shell_ == 0) {
+            runShell(terminalName, reports[1], signalToIgnore);
+        }
+        ::close(reports[1]);
+        reports_ = reports[0];
+        if (!receive(promptly, program_)) {
+            ADD_FAILURE() << "the program did not start";
         }
     }
 
     ~TerminalSession() {
-        if (child_ > 0 && !exited_) {
-            ::kill(child_, SIGKILL);
-            ::waitpid(child_, nullptr, 0);
+        if (program_ > 0 && !ended_) {
+            ::kill(program_, SIGKILL);
         }
+        if (shell_ > 0) {
+            ::kill(shell_, SIGKILL);
+            ::waitpid(shell_, nullptr, 0);
+        }
+        ::close(reports_);
         ::close(terminal_);
         ::close(master_);
     }
@@ -65,9 +82,11 @@ public:
         static_cast<void>(::write(master_, keys.data(), keys.size()));
     }
 
-    // Everything the terminal has shown, once it shows the text (or after five seconds).
+    void send(int signalNumber) const { ::kill(program_, signalNumber); }
+
+    // Everything the terminal has shown, once it shows the text, or when it has waited long enough.
     const std::string& screenOnceItShows(const std::string& text) {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + promptly;
         while (screen_.find(text) == std::string::npos &&
                std::chrono::steady_clock::now() < deadline) {
             readFromTerminal(100);
@@ -82,25 +101,20 @@ public:
         return screen_;
     }
 
-    // True if the program ended within the time; a stopped program counts as not ended.
-    bool exitsWithin(std::chrono::milliseconds time) {
-        if (exited_) {
-            return true;
+    // The program's next change of state within the time (stopped, continued or ended), as a
+    // wait status.
+    std::optional<int> nextChange(std::chrono::milliseconds time) {
+        int status = 0;
+        if (!receive(time, status)) {
+            return std::nullopt;
         }
-        const auto deadline = std::chrono::steady_clock::now() + time;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const pid_t done = ::waitpid(child_, &status_, WNOHANG | WUNTRACED);
-            if (done == child_) {
-                exited_ = !WIFSTOPPED(status_);
-                return exited_;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+        ended_ = WIFEXITED(status) || WIFSIGNALED(status);
+        return status;
     }
 
-    [[nodiscard]] bool exitedWithZero() const {
-        return exited_ && WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
+    bool exitsWithZeroWithin(std::chrono::milliseconds time) {
+        const std::optional<int> change = nextChange(time);
+        return change && WIFEXITED(*change) && WEXITSTATUS(*change) == 0;
     }
 
     [[nodiscard]] termios settings() const {
@@ -124,6 +138,55 @@ public:
     }
 
 private:
+    // The stand-in shell, in the forked child: a new session on the terminal, the program in a
+    // process group of its own in the foreground, and its pid and then every wait status it
+    // goes through written to the pipe. Only system calls from here on.
+    [[noreturn]] static void runShell(const std::string& terminalName, int reports,
+                                      int signalToIgnore) {
+        ::setsid();
+        const int controlling = ::open(terminalName.c_str(), O_RDWR);
+        const pid_t program = ::fork();
+        if (program == 0) {
+            ::setpgid(0, 0);
+            // Taking the foreground from the background raises SIGTTOU unless it is blocked.
+            sigset_t ttou{};
+            sigemptyset(&ttou);
+            sigaddset(&ttou, SIGTTOU);
+            ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
+            ::tcsetpgrp(controlling, ::getpid());
+            ::sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
+            for (int fd = 0; fd < 3; ++fd) {
+                ::dup2(controlling, fd);
+            }
+            static_cast<void>(std::signal(SIGPIPE, SIG_DFL));
+            if (signalToIgnore != 0) {
+                static_cast<void>(std::signal(signalToIgnore, SIG_IGN));
+            }
+            const rlimit noCoreFile{0, 0}; // SIGQUIT would dump one
+            ::setrlimit(RLIMIT_CORE, &noCoreFile);
+            ::execl(programPath.c_str(), programPath.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::setpgid(program, program);
+        static_cast<void>(::write(reports, &program, sizeof program));
+        int status = 0;
+        while (::waitpid(program, &status, WUNTRACED | WCONTINUED) == program) {
+            static_cast<void>(::write(reports, &status, sizeof status));
+            if (WIFEXITED(status) || WIFSIGNALED(status)) {
+                ::_exit(0);
+            }
+        }
+        ::_exit(1);
+    }
+
+    bool receive(std::chrono::milliseconds time, int& value) const {
+        pollfd watched{reports_, POLLIN, 0};
+        if (::poll(&watched, 1, static_cast<int>(time.count())) <= 0) {
+            return false;
+        }
+        return ::read(reports_, &value, sizeof value) == static_cast<ssize_t>(sizeof value);
+    }
+
     bool readFromTerminal(int timeoutMs) {
         pollfd watched{master_, POLLIN, 0};
         if (::poll(&watched, 1, timeoutMs) <= 0) {
@@ -140,9 +203,10 @@ private:
 
     int master_ = -1;
     int terminal_ = -1;
-    pid_t child_ = -1;
-    int status_ = 0;
-    bool exited_ = false;
+    int reports_ = -1;
+    pid_t shell_ = -1;
+    pid_t program_ = -1;
+    bool ended_ = false;
     termios initialSettings_{};
     std::string screen_;
 };
@@ -173,26 +237,37 @@ void PrintTo(const Key& key, std::ostream* out) {
     *out << key.name;
 }
 
-class PauseOnATerminal : public ::testing::TestWithParam<Key> {};
+bool isOneKeyMode(const termios& settings) {
+    return (settings.c_lflag & static_cast<tcflag_t>(ICANON | ECHO | ISIG)) == 0U;
+}
 
-// Any key ends the pause, keys that would signal or stop the program included; it is not echoed,
-// the terminal is left exactly as it was, and nothing of the key is left over for the shell.
-TEST_P(PauseOnATerminal, WaitsForOneKeyAndRestoresTheTerminal) {
-    TerminalSession session;
+void answerUpToThePause(TerminalSession& session) {
     session.screenOnceItShows(banner);
     session.type(typedReplies);
     EXPECT_EQ(session.screenOnceItShows(pausePrompt), screenAtPause);
+    EXPECT_TRUE(isOneKeyMode(session.settings()));
+}
 
-    const termios paused = session.settings();
-    EXPECT_EQ(paused.c_lflag & static_cast<tcflag_t>(ICANON | ECHO | ISIG), 0U);
-    EXPECT_FALSE(session.exitsWithin(300ms)) << "the pause did not wait for a key";
-
-    session.type(GetParam().bytes);
-    ASSERT_TRUE(session.exitsWithin(5s)) << "the key did not end the pause";
-    EXPECT_TRUE(session.exitedWithZero());
-    EXPECT_EQ(session.screenAfterAWhile(), screenAtPause + "\r\n");
+// A key pressed now ends the run with status 0, the terminal exactly as it was and nothing of
+// the key left over for the shell.
+void pressAKeyToEnd(TerminalSession& session, const std::string& key, const std::string& screen) {
+    session.type(key);
+    ASSERT_TRUE(session.exitsWithZeroWithin(promptly))
+        << "the key did not end the pause with status 0";
+    EXPECT_EQ(session.screenAfterAWhile(), screen + "\r\n");
     EXPECT_TRUE(sameSettings(session.settings(), session.initialSettings()));
     EXPECT_EQ(session.unreadInput(), "");
+}
+
+class PauseOnATerminal : public ::testing::TestWithParam<Key> {};
+
+// Any key ends the pause, keys that would signal or stop the program included, and it is not
+// echoed.
+TEST_P(PauseOnATerminal, WaitsForOneKeyAndRestoresTheTerminal) {
+    TerminalSession session;
+    answerUpToThePause(session);
+    EXPECT_FALSE(session.nextChange(aWhile)) << "the pause did not wait for a key";
+    pressAKeyToEnd(session, GetParam().bytes, screenAtPause);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PauseOnATerminal,
@@ -208,12 +283,74 @@ TEST(PauseOnATerminalAfterTypeAhead, StillWaitsForAKeyPressedAfterThePrompt) {
     TerminalSession session;
     session.screenOnceItShows(banner);
     session.type(typedReplies + "\n");
-    session.screenOnceItShows(pausePrompt);
-    EXPECT_FALSE(session.exitsWithin(300ms)) << "type-ahead ended the pause";
-    session.type("x");
-    ASSERT_TRUE(session.exitsWithin(5s));
-    EXPECT_TRUE(session.exitedWithZero());
+    const std::string screen = session.screenOnceItShows(pausePrompt);
+    EXPECT_FALSE(session.nextChange(aWhile)) << "type-ahead ended the pause";
+    pressAKeyToEnd(session, "x", screen);
+}
+
+struct Signal {
+    const char* name;
+    int number; // cppcheck-suppress unusedStructMember ; read through GetParam()
+};
+
+void PrintTo(const Signal& signal, std::ostream* out) {
+    *out << signal.name;
+}
+
+class PauseEndedByASignal : public ::testing::TestWithParam<Signal> {};
+
+// Sent from outside during the pause, a signal that ends the program still ends it, by that
+// signal, so that its parent sees why; but the terminal is put back first.
+TEST_P(PauseEndedByASignal, RestoresTheTerminalAndEndsByThatSignal) {
+    TerminalSession session;
+    answerUpToThePause(session);
+    session.send(GetParam().number);
+    const std::optional<int> change = session.nextChange(promptly);
+    ASSERT_TRUE(change) << "the signal did not end the program";
+    ASSERT_TRUE(WIFSIGNALED(*change)) << "wait status " << *change;
+    EXPECT_EQ(WTERMSIG(*change), GetParam().number);
     EXPECT_TRUE(sameSettings(session.settings(), session.initialSettings()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PauseEndedByASignal,
+                         ::testing::Values(Signal{"SIGTERM", SIGTERM}, Signal{"SIGHUP", SIGHUP},
+                                           Signal{"SIGINT", SIGINT}, Signal{"SIGQUIT", SIGQUIT}),
+                         [](const ::testing::TestParamInfo<Signal>& signal) {
+                             return signal.param.name;
+                         });
+
+// Stopped during the pause, the program gives the terminal back as it found it; continued, it
+// switches it again, drops what was typed meanwhile, asks again and waits for a key.
+TEST(PauseStoppedFromOutside, GivesTheTerminalBackAndWaitsAgainWhenContinued) {
+    TerminalSession session;
+    answerUpToThePause(session);
+    session.send(SIGTSTP);
+    std::optional<int> change = session.nextChange(promptly);
+    ASSERT_TRUE(change && WIFSTOPPED(*change)) << "the program did not stop";
+    EXPECT_EQ(WSTOPSIG(*change), SIGTSTP);
+    EXPECT_TRUE(sameSettings(session.settings(), session.initialSettings()));
+
+    // Echoed, as the terminal is back in its own mode; once shown, it waits in the input.
+    session.type("abc");
+    session.screenOnceItShows(screenAtPause + "abc");
+
+    session.send(SIGCONT);
+    change = session.nextChange(promptly);
+    ASSERT_TRUE(change && WIFCONTINUED(*change)) << "the program did not continue";
+    const std::string screenAtSecondPrompt = screenAtPause + "abc\r\n" + pausePrompt;
+    EXPECT_EQ(session.screenOnceItShows(screenAtSecondPrompt), screenAtSecondPrompt);
+    EXPECT_TRUE(isOneKeyMode(session.settings()));
+    EXPECT_FALSE(session.nextChange(aWhile)) << "what was typed while stopped ended the pause";
+    pressAKeyToEnd(session, "x", screenAtSecondPrompt);
+}
+
+// A signal the program was started with ignored, as nohup ignores SIGHUP, stays ignored.
+TEST(PauseWithAnIgnoredSignal, LetsItPassAndGoesOnWaiting) {
+    TerminalSession session(SIGHUP);
+    answerUpToThePause(session);
+    session.send(SIGHUP);
+    EXPECT_FALSE(session.nextChange(aWhile)) << "an ignored SIGHUP ended the pause";
+    pressAKeyToEnd(session, "x", screenAtPause);
 }
 
 } // namespace
