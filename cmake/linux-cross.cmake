@@ -1,0 +1,16 @@
+# Cross build for Linux on another processor with Debian's cross compilers (g++-<target>, such as
+# g++-aarch64-linux-gnu). The preset names the target, as in aarch64-linux-gnu, the processor and
+# the qemu-user emulator that runs the tests.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_C_COMPILER ${PLANET_SCANNER_CROSS_TARGET}-gcc) # GoogleTest's project enables C
+set(CMAKE_CXX_COMPILER ${PLANET_SCANNER_CROSS_TARGET}-g++)
+set(CMAKE_FIND_ROOT_PATH /usr/${PLANET_SCANNER_CROSS_TARGET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# The compiler checks read this file again, in projects of their own.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PLANET_SCANNER_CROSS_TARGET)
+
+# Every executable is self-contained, so that the emulator runs it without the target's libraries.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
