@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The planet-scanner developers
+// SPDX-License-Identifier: MIT
+
 /* The floor for the benchmark: the least a C program does with stdio to hold the same dialogue
  * for the typed coordinates 10, -3 and 7. Same bytes in, same bytes out, no planet to work out. */
 #include <stdio.h>

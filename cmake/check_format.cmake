@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The planet-scanner developers
+# SPDX-License-Identifier: MIT
+
 # Fails unless every C and C++ source in the tree is formatted as .clang-format says.
 # Run with -DSOURCE_DIR=<the project's top directory>.
 file(GLOB_RECURSE sources

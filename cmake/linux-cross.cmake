@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The planet-scanner developers
+# SPDX-License-Identifier: MIT
+
 # Cross build for Linux on another processor with Debian's cross compilers (g++-<target>, such as
 # g++-aarch64-linux-gnu). The preset names the target, as in aarch64-linux-gnu, the processor and
 # the qemu-user emulator that runs the tests.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The planet-scanner developers
+# SPDX-License-Identifier: MIT
+
 # Cross build for 64-bit Windows with MinGW-w64 (Debian: g++-mingw-w64-x86-64). The posix thread
 # model is the one whose C++ runtime has std::mutex, which GoogleTest needs.
 set(CMAKE_SYSTEM_NAME Windows)

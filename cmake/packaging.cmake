@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The planet-scanner developers
+# SPDX-License-Identifier: MIT
+
 # What an install holds, and the packages CPack makes of it: a .tar.gz and a .deb on Linux, a
 # .zip on Windows. Packages land in <build tree>/packages.
 if(WIN32)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The planet-scanner developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include "planet_traits.hpp"

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The planet-scanner developers
+# SPDX-License-Identifier: MIT
+
 cmake_minimum_required(VERSION 3.25)
 # Fails unless the Windows executable PROGRAM imports DLLs that come with Windows only: the C++
 # runtime, libgcc and winpthreads must be linked in, not needed beside it. OBJDUMP reads its

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The planet-scanner developers
+# SPDX-License-Identifier: MIT
+
 # Unpacks PACKAGE (a .deb, .tar.gz or .zip that cpack made) into a scratch root, checks that it
 # holds what an install should, and runs the program from it with INPUT piped in: its output
 # must be exactly EXPECTED. EMULATOR and WINDOWS are as for run_program; the program run is the

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The planet-scanner developers
+# SPDX-License-Identifier: MIT
+
 # Feeds INPUT, which selects a random planet, to PROGRAM and checks the report's shape and the
 # coordinates' ranges; then types those coordinates in a second run, whose output must be the
 # same report with the three prompts in place of "Selecting...".

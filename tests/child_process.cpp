@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The planet-scanner developers
+// SPDX-License-Identifier: MIT
+
 #include "child_process.hpp"
 
 #include <array>

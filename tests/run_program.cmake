@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The planet-scanner developers
+# SPDX-License-Identifier: MIT
+
 # run_program(<input file> <output variable>): runs PROGRAM, through EMULATOR if one is given,
 # with the file as its standard input, and fails unless it exits with 0 and writes nothing to
 # standard error. Standard output is returned byte for byte, with Windows line ends turned into

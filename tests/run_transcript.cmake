@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The planet-scanner developers
+# SPDX-License-Identifier: MIT
+
 # Feeds INPUT to PROGRAM and checks that its whole standard output is exactly EXPECTED.
 include(${CMAKE_CURRENT_LIST_DIR}/run_program.cmake)
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The planet-scanner developers
+// SPDX-License-Identifier: MIT
+
 #include "record_comparison.hpp"
 #include "scan_dialogue.hpp"
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The planet-scanner developers
+# SPDX-License-Identifier: MIT
+
 # ACTION=start: starts a wine server that stays up, and wine's background services with their
 # output detached, so that later runs neither start them nor wait for them to let go of their
 # output pipe. ACTION=stop: stops the server and everything running in the prefix.

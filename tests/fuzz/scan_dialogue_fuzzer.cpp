@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The planet-scanner developers
+// SPDX-License-Identifier: MIT
+
 // Runs the whole dialogue over arbitrary input bytes and checks what must hold for every input:
 // the report's shape, the replies read, the coordinates, the planet described, and how the
 // generator was used.
