@@ -70,13 +70,28 @@ void setDisposition(int signalNumber, void (*handler)(int)) {
     static_cast<void>(sigaction(signalNumber, &action, nullptr));
 }
 
+// Async-signal-safe, for the handler. Output that can't be written is left unwritten: there is
+// nowhere to report it.
+void writeOut(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
 // The terminal is switched before the prompt shows, and TCSAFLUSH drops what was typed until
 // then: a key pressed once the prompt is visible always ends the pause, and only such a key.
 // Async-signal-safe, for the handler.
 void switchToOneKeyAndPrompt(std::string_view lineBefore) {
     static_cast<void>(tcsetattr(STDIN_FILENO, TCSAFLUSH, &oneKeySettings));
-    static_cast<void>(write(STDOUT_FILENO, lineBefore.data(), lineBefore.size()));
-    static_cast<void>(write(STDOUT_FILENO, pausePrompt.data(), pausePrompt.size()));
+    writeOut(lineBefore);
+    writeOut(pausePrompt);
 }
 
 // Puts the terminal back, then lets the signal have its default effect. Only a stop returns
