@@ -14,5 +14,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Every executable is self-contained: the C++ runtime, libgcc and winpthreads are linked in, so
-# that it needs only the DLLs that come with Windows.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# that it needs only the DLLs that come with Windows. No link time goes into the file, so that
+# the same sources give the same program.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")

@@ -1,37 +1,64 @@
 # SPDX-FileCopyrightText: 2026 The planet-scanner developers
 # SPDX-License-Identifier: MIT
 
-# What an install holds, and the packages CPack makes of it: a .tar.gz and a .deb on Linux, a
-# .zip on Windows. Packages land in <build tree>/packages.
+# What an install holds, and the packages made of it (packaging/make-packages): a .tar.gz or a
+# .deb on Linux, a .zip on Windows. Packages land in <build tree>/packages.
+
+# This version's release date, from its heading in CHANGELOG.md ("## 1.0.0 - 2026-12-12"). The
+# man page, the AppStream release and the Debian changelog are dated with it.
+string(REPLACE "." "\\." version_pattern ${PROJECT_VERSION})
+file(STRINGS CHANGELOG.md release_heading
+    REGEX "^## ${version_pattern} - [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]$")
+if(NOT release_heading MATCHES "([0-9-]+)$")
+    message(FATAL_ERROR "CHANGELOG.md has no heading \"## ${PROJECT_VERSION} - <yyyy-mm-dd>\"")
+endif()
+set(PLANET_SCANNER_RELEASE_DATE ${CMAKE_MATCH_1})
+
+set(man_page ${PROJECT_BINARY_DIR}/share/man/man6/planet-scanner.6)
+set(metainfo ${PROJECT_BINARY_DIR}/share/metainfo/${PLANET_SCANNER_APP_ID}.metainfo.xml)
+configure_file(share/man/man6/planet-scanner.6.in ${man_page} @ONLY)
+configure_file(share/metainfo/planet-scanner.metainfo.xml.in ${metainfo} @ONLY)
+
 if(WIN32)
-    # A Windows user unpacks the program and its README side by side.
+    # A Windows user unpacks the program, its README and its licence side by side.
     install(TARGETS planet-scanner RUNTIME DESTINATION .)
-    install(FILES README.md DESTINATION .)
-    set(CPACK_GENERATOR ZIP)
+    install(FILES README.md LICENSE DESTINATION .)
+    set(default_packages zip)
 else()
     install(TARGETS planet-scanner)
-    install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-    install(FILES share/man/man6/planet-scanner.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+    install(FILES README.md CHANGELOG.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
     # Started from a desktop menu, the program opens in a terminal, whose window the pause
     # keeps open until a key is pressed.
     install(FILES share/applications/planet-scanner.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    set(CPACK_GENERATOR TGZ DEB)
+    install(FILES share/icons/hicolor/scalable/apps/planet-scanner.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+    install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    set(default_packages tar.gz)
 endif()
+set(PLANET_SCANNER_PACKAGES ${default_packages} CACHE STRING
+    "The packages the target 'packages' makes: tar.gz, deb (on Linux) or zip (on Windows)")
 
-# planet-scanner-<version>-<system>-<processor>, such as planet-scanner-1.0.0-linux-x86_64; the
-# .deb has the same name.
-string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" CPACK_SYSTEM_NAME)
-set(package_file_name ${PROJECT_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
-set(CPACK_PACKAGE_FILE_NAME ${package_file_name})
-set(CPACK_PACKAGE_CONTACT "planet-scanner developers <planet-scanner@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
-set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/packages)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_PACKAGE_DESCRIPTION "An interactive console program that asks for three integer
-coordinates, or picks them at random, and reports the planet found there: its
-habitability, its mineral wealth and its surface. The same coordinates always
-give the same planet, on every system.")
-include(CPack)
+# The .tar.gz and the .zip are named planet-scanner-<version>-<system>-<processor>, such as
+# planet-scanner-1.0.0-linux-x86_64; the .deb as Debian names it, from its control data.
+string(TOLOWER "${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}"
+    package_file_name)
+if(deb IN_LIST PLANET_SCANNER_PACKAGES)
+    set(debian_dir ${PROJECT_BINARY_DIR}/packaging/debian)
+    configure_file(packaging/debian/control.in ${debian_dir}/control @ONLY)
+    # The copyright file carries the licence's text, indented as Debian's format asks.
+    file(READ LICENSE licence)
+    string(FIND "${licence}" "Permission" terms_start)
+    string(SUBSTRING "${licence}" ${terms_start} -1 licence)
+    string(STRIP "${licence}" licence)
+    string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+    string(REPLACE "\n" "\n " PLANET_SCANNER_LICENCE_TEXT " ${licence}")
+    configure_file(packaging/debian/copyright.in ${debian_dir}/copyright @ONLY)
+endif()
+add_custom_target(packages
+    COMMAND ${PROJECT_SOURCE_DIR}/packaging/make-packages ${PROJECT_BINARY_DIR}
+        ${package_file_name} ${PLANET_SCANNER_PACKAGES}
+    DEPENDS planet-scanner
+    COMMENT "Making the packages: ${PLANET_SCANNER_PACKAGES}"
+    VERBATIM)

@@ -1,64 +1,115 @@
 # SPDX-FileCopyrightText: 2026 The planet-scanner developers
 # SPDX-License-Identifier: MIT
 
-# Unpacks PACKAGE (a .deb, .tar.gz or .zip that cpack made) into a scratch root, checks that it
-# holds what an install should, and runs the program from it with INPUT piped in: its output
-# must be exactly EXPECTED. EMULATOR and WINDOWS are as for run_program; the program run is the
-# one unpacked, not PROGRAM.
+# Unpacks the package of kind KIND (tar.gz, deb or zip) from the folder PACKAGES into a scratch
+# root and checks it: it holds exactly the files an install of version VERSION should, its
+# program gives EXPECTED for INPUT, and its man page, desktop entry and AppStream data (id APP_ID)
+# pass their checkers; a .deb must also pass lintian. ARCHIVE_NAME names the .tar.gz and the .zip,
+# NAME and VERSION the .deb. EMULATOR and WINDOWS are as for run_program.
 include(${CMAKE_CURRENT_LIST_DIR}/run_program.cmake)
 
-get_filename_component(package_name ${PACKAGE} NAME)
+function(check command what)
+    execute_process(COMMAND ${command} ${ARGN}
+        OUTPUT_VARIABLE findings ERROR_VARIABLE findings RESULT_VARIABLE status)
+    if(NOT status STREQUAL "0" OR NOT findings STREQUAL "")
+        message(FATAL_ERROR "${what} failed (${status}):\n${findings}")
+    endif()
+endfunction()
+
+if(KIND STREQUAL "deb")
+    file(GLOB package ${PACKAGES}/${NAME}_${VERSION}_*.deb)
+else()
+    set(package ${PACKAGES}/${ARCHIVE_NAME}.${KIND})
+endif()
+if(NOT EXISTS "${package}")
+    message(FATAL_ERROR "no ${KIND} package in ${PACKAGES}: build the target 'packages' first")
+endif()
+get_filename_component(package_name ${package} NAME)
 set(root ${CMAKE_CURRENT_BINARY_DIR}/unpacked/${package_name})
 file(REMOVE_RECURSE ${root})
 file(MAKE_DIRECTORY ${root})
 
-if(package_name MATCHES "\\.deb$")
-    execute_process(COMMAND dpkg-deb -x ${PACKAGE} ${root} RESULT_VARIABLE status)
+set(doc share/doc/${NAME})
+set(desktop_files share/applications/${NAME}.desktop share/icons/hicolor/scalable/apps/${NAME}.svg
+    share/metainfo/${APP_ID}.metainfo.xml)
+if(KIND STREQUAL "deb")
+    execute_process(COMMAND dpkg-deb -x ${package} ${root} RESULT_VARIABLE status)
     set(prefix ${root}/usr)
-else()
-    execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${PACKAGE}
+    set(program games/${NAME})
+    set(expected_files ${program} ${doc}/README.md ${doc}/changelog.gz ${doc}/copyright
+        share/man/man6/${NAME}.6.gz share/lintian/overrides/${NAME} ${desktop_files})
+elseif(KIND STREQUAL "tar.gz")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${package}
         WORKING_DIRECTORY ${root} RESULT_VARIABLE status)
-    string(REGEX REPLACE "\\.(tar\\.gz|zip)$" "" top_directory ${package_name})
-    set(prefix ${root}/${top_directory})
+    set(prefix ${root}/${ARCHIVE_NAME})
+    set(program bin/${NAME})
+    set(expected_files ${program} ${doc}/README.md ${doc}/CHANGELOG.md ${doc}/LICENSE
+        share/man/man6/${NAME}.6 ${desktop_files})
+else()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${package}
+        WORKING_DIRECTORY ${root} RESULT_VARIABLE status)
+    set(prefix ${root}/${ARCHIVE_NAME})
+    set(program ${NAME}.exe)
+    set(expected_files ${program} README.md LICENSE)
 endif()
 if(NOT status STREQUAL "0")
-    message(FATAL_ERROR "could not unpack ${PACKAGE}")
+    message(FATAL_ERROR "could not unpack ${package}")
 endif()
 
-if(WINDOWS)
-    set(expected_files planet-scanner.exe README.md)
-else()
-    set(expected_files bin/planet-scanner share/doc/planet-scanner/README.md
-        share/man/man6/planet-scanner.6 share/applications/planet-scanner.desktop)
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${prefix} ${prefix}/*)
+list(SORT files)
+list(SORT expected_files)
+if(NOT files STREQUAL expected_files)
+    string(REPLACE ";" "\n  " files "${files}")
+    string(REPLACE ";" "\n  " expected_files "${expected_files}")
+    message(FATAL_ERROR "${package_name} holds\n  ${files}\nbut should hold\n  ${expected_files}")
 endif()
-foreach(file IN LISTS expected_files)
-    if(NOT EXISTS ${prefix}/${file})
-        message(FATAL_ERROR "${package_name} lacks ${file}")
-    endif()
-endforeach()
 
-list(GET expected_files 0 program_path)
-set(PROGRAM ${prefix}/${program_path})
+set(PROGRAM ${prefix}/${program})
 run_program(${INPUT} output)
 file(READ ${EXPECTED} expected)
 expect_same_output("${output}" "${expected}" "the program installed from ${package_name}")
 
-if(NOT WINDOWS)
-    # The man page must render, and without a single warning from groff.
-    execute_process(COMMAND man --warnings=w -l ${prefix}/share/man/man6/planet-scanner.6
-        OUTPUT_VARIABLE page ERROR_VARIABLE warnings RESULT_VARIABLE status)
-    if(NOT status STREQUAL "0" OR NOT warnings STREQUAL "" OR NOT page MATCHES "planet-scanner")
-        message(FATAL_ERROR "the man page did not render cleanly (${status}):\n${warnings}")
-    endif()
+if(KIND STREQUAL "zip")
+    return()
+endif()
 
-    file(READ ${prefix}/share/applications/planet-scanner.desktop entry)
-    if(NOT entry MATCHES "\nExec=planet-scanner\n" OR NOT entry MATCHES "\nTerminal=true\n")
-        message(FATAL_ERROR "the desktop entry must start planet-scanner in a terminal")
+# The man page renders without a single warning from groff, and is of this version.
+file(GLOB man_page ${prefix}/share/man/man6/${NAME}.6*)
+execute_process(COMMAND man --warnings=w -l ${man_page}
+    OUTPUT_VARIABLE page ERROR_VARIABLE warnings RESULT_VARIABLE status)
+if(NOT status STREQUAL "0" OR NOT warnings STREQUAL "" OR NOT page MATCHES "${NAME} ${VERSION}")
+    message(FATAL_ERROR "the man page did not render cleanly, or not as ${VERSION} (${status}):\n"
+        "${warnings}")
+endif()
+
+# The desktop entry starts the program in a terminal, with the icon that the package installs.
+file(READ ${prefix}/share/applications/${NAME}.desktop entry)
+foreach(line Exec=${NAME} Terminal=true Icon=${NAME})
+    if(NOT entry MATCHES "\n${line}\n")
+        message(FATAL_ERROR "the desktop entry lacks ${line}")
     endif()
-    execute_process(COMMAND desktop-file-validate ${prefix}/share/applications/planet-scanner.desktop
-        OUTPUT_VARIABLE findings ERROR_VARIABLE findings RESULT_VARIABLE status)
-    if(NOT status STREQUAL "0" OR NOT findings STREQUAL "")
-        message(FATAL_ERROR "desktop-file-validate (desktop-file-utils) failed: ${status}\n"
-            "${findings}")
+endforeach()
+check(desktop-file-validate "desktop-file-validate (desktop-file-utils)"
+    ${prefix}/share/applications/${NAME}.desktop)
+
+# Software centres list the program from its AppStream data, released as this version.
+set(metainfo ${prefix}/share/metainfo/${APP_ID}.metainfo.xml)
+file(READ ${metainfo} metadata)
+if(NOT metadata MATCHES "<release version=\"${VERSION}\"")
+    message(FATAL_ERROR "the AppStream data does not release version ${VERSION}")
+endif()
+execute_process(COMMAND appstreamcli validate --no-net ${metainfo}
+    OUTPUT_VARIABLE findings ERROR_VARIABLE findings RESULT_VARIABLE status)
+if(NOT status STREQUAL "0" OR NOT findings MATCHES "^✔ Validation was successful\\.\n$")
+    message(FATAL_ERROR "appstreamcli validate (appstream) failed (${status}):\n${findings}")
+endif()
+
+# Debian's own checker, with every tag it has shown; it warns on standard error when run as root.
+if(KIND STREQUAL "deb")
+    execute_process(COMMAND lintian --pedantic --display-info ${package}
+        OUTPUT_VARIABLE tags ERROR_VARIABLE messages RESULT_VARIABLE status)
+    if(NOT status STREQUAL "0" OR NOT tags STREQUAL "")
+        message(FATAL_ERROR "lintian (${status}):\n${tags}${messages}")
     endif()
 endif()
