@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
-#include <iostream>
 #include <string_view>
 
 #include <termios.h>
@@ -170,7 +169,7 @@ void pauseForKeyPress() {
     static_cast<void>(tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedSettings));
     unguardSignals();
     static_cast<void>(sigprocmask(SIG_SETMASK, &found, nullptr));
-    std::cout << '\n' << std::flush;
+    writeOut("\n");
 }
 
 void ignoreBrokenPipe() {
