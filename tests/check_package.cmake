@@ -101,7 +101,8 @@ if(NOT metadata MATCHES "<release version=\"${VERSION}\"")
 endif()
 execute_process(COMMAND appstreamcli validate --no-net ${metainfo}
     OUTPUT_VARIABLE findings ERROR_VARIABLE findings RESULT_VARIABLE status)
-if(NOT status STREQUAL "0" OR NOT findings MATCHES "^✔ Validation was successful\\.\n$")
+# One line, with a mark that depends on the locale; infos and the like would follow the colon.
+if(NOT status STREQUAL "0" OR NOT findings MATCHES "^[^\n]*Validation was successful\\.\n$")
     message(FATAL_ERROR "appstreamcli validate (appstream) failed (${status}):\n${findings}")
 endif()
 
