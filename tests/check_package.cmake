@@ -8,14 +8,6 @@
 # NAME and VERSION the .deb. EMULATOR and WINDOWS are as for run_program.
 include(${CMAKE_CURRENT_LIST_DIR}/run_program.cmake)
 
-function(check command what)
-    execute_process(COMMAND ${command} ${ARGN}
-        OUTPUT_VARIABLE findings ERROR_VARIABLE findings RESULT_VARIABLE status)
-    if(NOT status STREQUAL "0" OR NOT findings STREQUAL "")
-        message(FATAL_ERROR "${what} failed (${status}):\n${findings}")
-    endif()
-endfunction()
-
 if(KIND STREQUAL "deb")
     file(GLOB package ${PACKAGES}/${NAME}_${VERSION}_*.deb)
 else()
@@ -90,8 +82,12 @@ foreach(line Exec=${NAME} Terminal=true Icon=${NAME})
         message(FATAL_ERROR "the desktop entry lacks ${line}")
     endif()
 endforeach()
-check(desktop-file-validate "desktop-file-validate (desktop-file-utils)"
-    ${prefix}/share/applications/${NAME}.desktop)
+execute_process(COMMAND desktop-file-validate ${prefix}/share/applications/${NAME}.desktop
+    OUTPUT_VARIABLE findings ERROR_VARIABLE findings RESULT_VARIABLE status)
+if(NOT status STREQUAL "0" OR NOT findings STREQUAL "")
+    message(FATAL_ERROR "desktop-file-validate (desktop-file-utils) failed (${status}):\n"
+        "${findings}")
+endif()
 
 # Software centres list the program from its AppStream data, released as this version.
 set(metainfo ${prefix}/share/metainfo/${APP_ID}.metainfo.xml)

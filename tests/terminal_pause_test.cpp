@@ -12,7 +12,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
