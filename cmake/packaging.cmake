@@ -19,7 +19,11 @@ set(metainfo ${PROJECT_BINARY_DIR}/share/metainfo/${PLANET_SCANNER_APP_ID}.metai
 configure_file(share/man/man6/planet-scanner.6.in ${man_page} @ONLY)
 configure_file(share/metainfo/planet-scanner.metainfo.xml.in ${metainfo} @ONLY)
 
-if(WIN32)
+if(EMSCRIPTEN)
+    # The site, ready to upload, with the README and the licence beside it (src/web).
+    install(FILES README.md LICENSE DESTINATION .)
+    set(default_packages zip)
+elseif(WIN32)
     # A Windows user unpacks the program, its README and its licence side by side.
     install(TARGETS planet-scanner RUNTIME DESTINATION .)
     install(FILES README.md LICENSE DESTINATION .)
@@ -41,9 +45,15 @@ set(PLANET_SCANNER_PACKAGES ${default_packages} CACHE STRING
     "The packages the target 'packages' makes: tar.gz, deb (on Linux) or zip (on Windows)")
 
 # The .tar.gz and the .zip are named planet-scanner-<version>-<system>-<processor>, such as
-# planet-scanner-1.0.0-linux-x86_64; the .deb as Debian names it, from its control data.
-string(TOLOWER "${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}"
-    package_file_name)
+# planet-scanner-1.0.0-linux-x86_64; the site as planet-scanner-<version>-web; the .deb as Debian
+# names it, from its control data.
+if(EMSCRIPTEN)
+    set(package_file_name ${PROJECT_NAME}-${PROJECT_VERSION}-web)
+else()
+    string(TOLOWER
+        "${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}"
+        package_file_name)
+endif()
 if(deb IN_LIST PLANET_SCANNER_PACKAGES)
     set(debian_dir ${PROJECT_BINARY_DIR}/packaging/debian)
     configure_file(packaging/debian/control.in ${debian_dir}/control @ONLY)
@@ -62,3 +72,6 @@ add_custom_target(packages
     DEPENDS planet-scanner
     COMMENT "Making the packages: ${PLANET_SCANNER_PACKAGES}"
     VERBATIM)
+if(TARGET site)
+    add_dependencies(packages site)
+endif()

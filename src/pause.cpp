@@ -32,8 +32,6 @@ void ignoreBrokenPipe() {}
 // the key itself, and only when a person can press one.
 namespace {
 
-constexpr std::string_view pausePrompt = "Press any key to continue . . . ";
-
 // While the terminal is in one-key mode these signals would end or stop the program with the
 // terminal left unechoed; their handlers put the terminal back first. Keys can't send them then
 // (ISIG is off), but kill, a supervisor or a hang-up can.

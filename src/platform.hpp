@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // The few services the program takes from its platform, made to behave the same everywhere.
 namespace scanner {
@@ -18,6 +19,7 @@ std::int32_t drawFromGenerator(); // 0 to 32767
 std::uint32_t clockSeed();
 
 // Keeps the console open until a key is pressed. Call it with standard output flushed.
+inline constexpr std::string_view pausePrompt = "Press any key to continue . . . ";
 void pauseForKeyPress();
 
 // A reader that goes away must not kill the program: writes then simply fail.

@@ -1,0 +1,62 @@
+// SPDX-FileCopyrightText: 2026 The planet-scanner developers
+// SPDX-License-Identifier: MIT
+
+// A static file server on 127.0.0.1 for the page's tests and benchmark, and for trying the page:
+//
+//   node tests/web/server.mjs <site folder> [port, by default 8080]
+//
+// It serves files with the types a static host gives them, and nothing outside the folder.
+
+import { createServer } from "node:http";
+import { readFile } from "node:fs/promises";
+import { extname, resolve, sep } from "node:path";
+import { pathToFileURL } from "node:url";
+
+const types = {
+  ".html": "text/html; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".svg": "image/svg+xml",
+};
+
+export async function serve(folder, port = 0) {
+  const root = resolve(folder);
+  const server = createServer(async (request, response) => {
+    let path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
+    if (path.endsWith("/")) {
+      path += "index.html";
+    }
+    const file = resolve(root, `.${path}`);
+    try {
+      if (!file.startsWith(root + sep)) {
+        throw new Error("outside the site");
+      }
+      const body = await readFile(file);
+      const type = types[extname(file)] ?? "text/plain; charset=utf-8";
+      response.writeHead(200, { "content-type": type, "cache-control": "no-cache" });
+      response.end(body);
+    } catch {
+      response.writeHead(404, { "content-type": "text/plain; charset=utf-8" });
+      response.end("Not found\n");
+    }
+  });
+  await new Promise((listening) => server.listen(port, "127.0.0.1", listening));
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    close() {
+      server.closeAllConnections();
+      return new Promise((closed) => server.close(closed));
+    },
+  };
+}
+
+if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+  const [folder, port = "8080"] = process.argv.slice(2);
+  if (!folder) {
+    console.error("usage: node tests/web/server.mjs <site folder> [port]");
+    process.exit(2);
+  }
+  const { origin } = await serve(folder, Number(port));
+  console.log(`Serving ${folder} at ${origin}/ (Ctrl-C stops)`);
+}
