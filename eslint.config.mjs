@@ -1,0 +1,17 @@
+// SPDX-FileCopyrightText: 2026 The planet-scanner developers
+// SPDX-License-Identifier: MIT
+
+// ESLint's recommended rules for the page's own JavaScript, its tests and its benchmark. The
+// tests and the benchmark run in Node.js and hand functions to the browser, so they know both.
+import js from "@eslint/js";
+import globals from "globals";
+
+export default [
+  { ignores: ["build/", "node_modules/"] },
+  js.configs.recommended,
+  { files: ["src/web/**"], languageOptions: { globals: globals.browser } },
+  {
+    files: ["tests/web/**", "bench/**", "eslint.config.mjs"],
+    languageOptions: { globals: { ...globals.node, ...globals.browser } },
+  },
+];
