@@ -66,8 +66,14 @@ if(deb IN_LIST PLANET_SCANNER_PACKAGES)
     string(REPLACE "\n" "\n " PLANET_SCANNER_LICENCE_TEXT " ${licence}")
     configure_file(packaging/debian/copyright.in ${debian_dir}/copyright @ONLY)
 endif()
+# The .deb's architecture is the build machine's unless the preset names another (a cross build);
+# its program is stripped with the target's strip, as cmake --install --strip does.
+set(PLANET_SCANNER_DEB_ARCHITECTURE "" CACHE STRING
+    "Debian's name for the processor of a cross-built .deb, such as arm64 (by default the host's)")
 add_custom_target(packages
-    COMMAND ${PROJECT_SOURCE_DIR}/packaging/make-packages ${PROJECT_BINARY_DIR}
+    COMMAND ${CMAKE_COMMAND} -E env DEB_HOST_ARCH=${PLANET_SCANNER_DEB_ARCHITECTURE}
+        STRIP=${CMAKE_STRIP}
+        ${PROJECT_SOURCE_DIR}/packaging/make-packages ${PROJECT_BINARY_DIR}
         ${package_file_name} ${PLANET_SCANNER_PACKAGES}
     DEPENDS planet-scanner
     COMMENT "Making the packages: ${PLANET_SCANNER_PACKAGES}"
