@@ -7,6 +7,7 @@
 # pass their checkers; a .deb must also pass lintian. ARCHIVE_NAME names the .tar.gz and the .zip,
 # NAME and VERSION the .deb. EMULATOR and WINDOWS are as for run_program.
 include(${CMAKE_CURRENT_LIST_DIR}/run_program.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/package_files.cmake)
 
 if(KIND STREQUAL "deb")
     file(GLOB package ${PACKAGES}/${NAME}_${VERSION}_*.deb)
@@ -48,14 +49,7 @@ if(NOT status STREQUAL "0")
     message(FATAL_ERROR "could not unpack ${package}")
 endif()
 
-file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${prefix} ${prefix}/*)
-list(SORT files)
-list(SORT expected_files)
-if(NOT files STREQUAL expected_files)
-    string(REPLACE ";" "\n  " files "${files}")
-    string(REPLACE ";" "\n  " expected_files "${expected_files}")
-    message(FATAL_ERROR "${package_name} holds\n  ${files}\nbut should hold\n  ${expected_files}")
-endif()
+expect_package_files(${prefix} ${package_name} ${expected_files})
 
 set(PROGRAM ${prefix}/${program})
 run_program(${INPUT} output)
