@@ -106,6 +106,9 @@ function terminalFor(thisRun) {
   const current = () => thisRun === run;
   return {
     async read(size) {
+      if (!current()) {
+        return new Promise(() => {}); // an interrupted run reads nothing more, ever
+      }
       while (lines.length === 0) {
         notify("program-reading");
         await new Promise((resolve) => (wakeReader = resolve));
@@ -258,6 +261,7 @@ element.addEventListener(
   },
   true,
 );
+element.addEventListener("keyup", () => (keyDown = false), true);
 element.addEventListener(
   "input",
   () => {

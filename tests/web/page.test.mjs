@@ -266,11 +266,11 @@ describe(`the pause and a new run in ${BROWSER}`, () => {
     const report = await output(page);
     await new Promise((resolve) => setTimeout(resolve, 300));
     assert.deepEqual(await events(page), ["program-reading", "program-pausing"]);
-    await pressKey(page, " ");
+    await pressKey(page, "KeyQ");
     assert.equal(await exitStatus(page), 0);
     await waitForScreen(page, ENDED_NOTICE);
     const rows = await screen(page);
-    assert.equal(rows[rows.indexOf(ENDED_NOTICE) - 1], PAUSE_PROMPT);
+    assert.equal(rows[rows.indexOf(ENDED_NOTICE) - 1], PAUSE_PROMPT, "the key was echoed");
 
     // Other keys leave the ended run alone; Enter clears the terminal and starts a new one.
     await page.keyboard.type("x");
@@ -364,6 +364,12 @@ describe(`the terminal's keys in ${BROWSER}`, () => {
     const rows = await screen(page);
     assert.deepEqual(rows.slice(4, 8), ["2", "Enter x:", "12^C", ENDED_NOTICE]);
     assert.doesNotMatch((await output(page)).toString(), /Scanning/);
+
+    // The interrupted run takes nothing from the next one.
+    await handOver(page, "Enter");
+    await page.keyboard.type("2 10 -3 7");
+    assert.equal(await handOver(page, "Enter"), "program-pausing");
+    assert.match((await output(page)).toString(), /The planet at 10:-3:7 is unnamed\./);
     await close();
   });
 
