@@ -42,7 +42,7 @@ else()
     set(default_packages tar.gz)
 endif()
 set(PLANET_SCANNER_PACKAGES ${default_packages} CACHE STRING
-    "The packages the target 'packages' makes: tar.gz, deb (on Linux) or zip (on Windows)")
+    "The packages the target 'packages' makes: tar.gz, deb (on Linux) or zip (Windows, web)")
 
 # The .tar.gz and the .zip are named planet-scanner-<version>-<system>-<processor>, such as
 # planet-scanner-1.0.0-linux-x86_64; the site as planet-scanner-<version>-web; the .deb as Debian
