@@ -1,11 +1,11 @@
 # SPDX-FileCopyrightText: 2026 The planet-scanner developers
 # SPDX-License-Identifier: MIT
 
-# What an install holds, and the packages made of it (packaging/make-packages): a .tar.gz or a
-# .deb on Linux, a .zip on Windows. Packages land in <build tree>/packages.
+# What an install holds, and the packages made of it (packaging/make-packages): a .tar.gz, an .rpm
+# or a .deb on Linux, a .zip or an .msi on Windows. Packages land in <build tree>/packages.
 
-# This version's release date, from its heading in CHANGELOG.md ("## 1.0.0 - 2026-12-12"). The
-# man page, the AppStream release and the Debian changelog are dated with it.
+# This version's release date, from its heading in CHANGELOG.md ("## 1.1.0 - 2026-12-12"). The
+# man page and the AppStream release are dated with it.
 string(REPLACE "." "\\." version_pattern ${PROJECT_VERSION})
 file(STRINGS CHANGELOG.md release_heading
     REGEX "^## ${version_pattern} - [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]$")
@@ -13,6 +13,15 @@ if(NOT release_heading MATCHES "([0-9-]+)$")
     message(FATAL_ERROR "CHANGELOG.md has no heading \"## ${PROJECT_VERSION} - <yyyy-mm-dd>\"")
 endif()
 set(PLANET_SCANNER_RELEASE_DATE ${CMAKE_MATCH_1})
+# Every release in CHANGELOG.md, newest first, as the AppStream data lists them.
+file(STRINGS CHANGELOG.md release_headings
+    REGEX "^## [0-9.]+ - [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]$")
+set(PLANET_SCANNER_APPSTREAM_RELEASES)
+foreach(heading IN LISTS release_headings)
+    string(REGEX REPLACE "^## ([0-9.]+) - (.*)$" "    <release version=\"\\1\" date=\"\\2\"/>\n"
+        release "${heading}")
+    string(APPEND PLANET_SCANNER_APPSTREAM_RELEASES "${release}")
+endforeach()
 
 set(man_page ${PROJECT_BINARY_DIR}/share/man/man6/planet-scanner.6)
 set(metainfo ${PROJECT_BINARY_DIR}/share/metainfo/${PLANET_SCANNER_APP_ID}.metainfo.xml)
@@ -27,7 +36,7 @@ elseif(WIN32)
     # A Windows user unpacks the program, its README and its licence side by side.
     install(TARGETS planet-scanner RUNTIME DESTINATION .)
     install(FILES README.md LICENSE DESTINATION .)
-    set(default_packages zip)
+    set(default_packages zip msi)
 else()
     install(TARGETS planet-scanner)
     install(FILES README.md CHANGELOG.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -42,10 +51,10 @@ else()
     set(default_packages tar.gz)
 endif()
 set(PLANET_SCANNER_PACKAGES ${default_packages} CACHE STRING
-    "The packages the target 'packages' makes: tar.gz, deb (on Linux) or zip (Windows, web)")
+    "The packages the target 'packages' makes: tar.gz, rpm, deb (Linux), zip (Windows, web), msi")
 
 # The .tar.gz and the .zip are named planet-scanner-<version>-<system>-<processor>, such as
-# planet-scanner-1.0.0-linux-x86_64; the site as planet-scanner-<version>-web; the .deb as Debian
+# planet-scanner-1.1.0-linux-x86_64; the site as planet-scanner-<version>-web; the .deb as Debian
 # names it, from its control data.
 if(EMSCRIPTEN)
     set(package_file_name ${PROJECT_NAME}-${PROJECT_VERSION}-web)
@@ -66,13 +75,31 @@ if(deb IN_LIST PLANET_SCANNER_PACKAGES)
     string(REPLACE "\n" "\n " PLANET_SCANNER_LICENCE_TEXT " ${licence}")
     configure_file(packaging/debian/copyright.in ${debian_dir}/copyright @ONLY)
 endif()
+if(rpm IN_LIST PLANET_SCANNER_PACKAGES)
+    configure_file(packaging/rpm/planet-scanner.spec.in
+        ${PROJECT_BINARY_DIR}/packaging/rpm/planet-scanner.spec @ONLY)
+endif()
+# The installer installs into Program Files of its width; make-packages names that width to wixl.
+if(msi IN_LIST PLANET_SCANNER_PACKAGES)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+        set(msi_architecture x64)
+        set(msi_program_files ProgramFiles64Folder)
+        set(msi_win64 yes)
+    else()
+        set(msi_architecture x86)
+        set(msi_program_files ProgramFilesFolder)
+        set(msi_win64 no)
+    endif()
+    configure_file(packaging/windows/planet-scanner.wxs.in
+        ${PROJECT_BINARY_DIR}/packaging/windows/planet-scanner.wxs @ONLY)
+endif()
 # The .deb's architecture is the build machine's unless the preset names another (a cross build);
 # its program is stripped with the target's strip, as cmake --install --strip does.
 set(PLANET_SCANNER_DEB_ARCHITECTURE "" CACHE STRING
     "Debian's name for the processor of a cross-built .deb, such as arm64 (by default the host's)")
 add_custom_target(packages
     COMMAND ${CMAKE_COMMAND} -E env DEB_HOST_ARCH=${PLANET_SCANNER_DEB_ARCHITECTURE}
-        STRIP=${CMAKE_STRIP}
+        MSI_ARCH=${msi_architecture} RPM_ARCH=${CMAKE_SYSTEM_PROCESSOR} STRIP=${CMAKE_STRIP}
         ${PROJECT_SOURCE_DIR}/packaging/make-packages ${PROJECT_BINARY_DIR}
         ${package_file_name} ${PLANET_SCANNER_PACKAGES}
     DEPENDS planet-scanner

@@ -1,16 +1,20 @@
 # SPDX-FileCopyrightText: 2026 The planet-scanner developers
 # SPDX-License-Identifier: MIT
 
-# Unpacks the package of kind KIND (tar.gz, deb or zip) from the folder PACKAGES into a scratch
-# root and checks it: it holds exactly the files an install of version VERSION should, its
-# program gives EXPECTED for INPUT, and its man page, desktop entry and AppStream data (id APP_ID)
-# pass their checkers; a .deb must also pass lintian. ARCHIVE_NAME names the .tar.gz and the .zip,
-# NAME and VERSION the .deb. EMULATOR and WINDOWS are as for run_program.
+# Unpacks the package of kind KIND (tar.gz, deb, rpm or zip) from the folder PACKAGES into a
+# scratch root (an .rpm is installed there by rpm) and checks it: it holds exactly the files an
+# install of version VERSION should, its program gives EXPECTED for INPUT, and its man page,
+# desktop entry and AppStream data (id APP_ID) pass their checkers; a .deb must also pass lintian,
+# an .rpm rpmlint (with RPMLINT_CONFIG), and rpm must remove every file it installed.
+# ARCHIVE_NAME names the .tar.gz and the .zip, NAME and VERSION the .deb and the .rpm. EMULATOR and
+# WINDOWS are as for run_program.
 include(${CMAKE_CURRENT_LIST_DIR}/run_program.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/package_files.cmake)
 
 if(KIND STREQUAL "deb")
     file(GLOB package ${PACKAGES}/${NAME}_${VERSION}_*.deb)
+elseif(KIND STREQUAL "rpm")
+    file(GLOB package ${PACKAGES}/${NAME}-${VERSION}-1.*.rpm)
 else()
     set(package ${PACKAGES}/${ARCHIVE_NAME}.${KIND})
 endif()
@@ -31,6 +35,18 @@ if(KIND STREQUAL "deb")
     set(program games/${NAME})
     set(expected_files ${program} ${doc}/README.md ${doc}/changelog.gz ${doc}/copyright
         share/man/man6/${NAME}.6.gz share/lintian/overrides/${NAME} ${desktop_files})
+elseif(KIND STREQUAL "rpm")
+    # Installed by rpm into a database of its own, leaving out the libraries it requires, which
+    # the scratch root lacks, and whether the program's processor is this machine's.
+    execute_process(COMMAND rpm --root ${root} --initdb RESULT_VARIABLE status)
+    if(status STREQUAL "0")
+        execute_process(COMMAND rpm --root ${root} --install --nodeps --ignorearch ${package}
+            RESULT_VARIABLE status)
+    endif()
+    set(prefix ${root}/usr)
+    set(program bin/${NAME})
+    set(expected_files ${program} ${doc}/README.md ${doc}/CHANGELOG.md
+        share/licenses/${NAME}/LICENSE share/man/man6/${NAME}.6.gz ${desktop_files})
 elseif(KIND STREQUAL "tar.gz")
     execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${package}
         WORKING_DIRECTORY ${root} RESULT_VARIABLE status)
@@ -94,6 +110,21 @@ execute_process(COMMAND appstreamcli validate --no-net ${metainfo}
 # One line, with a mark that depends on the locale; infos and the like would follow the colon.
 if(NOT status STREQUAL "0" OR NOT findings MATCHES "^[^\n]*Validation was successful\\.\n$")
     message(FATAL_ERROR "appstreamcli validate (appstream) failed (${status}):\n${findings}")
+endif()
+
+# rpm's checker finds nothing, and rpm removes every file it installed.
+if(KIND STREQUAL "rpm")
+    execute_process(COMMAND rpmlint -c ${RPMLINT_CONFIG} ${package}
+        OUTPUT_VARIABLE findings ERROR_VARIABLE findings RESULT_VARIABLE status)
+    set(clean "\n 1 packages and 0 specfiles checked; 0 errors, 0 warnings, 0 badness;")
+    if(NOT status STREQUAL "0" OR NOT findings MATCHES "${clean}")
+        message(FATAL_ERROR "rpmlint (${status}):\n${findings}")
+    endif()
+    execute_process(COMMAND rpm --root ${root} --erase ${NAME} RESULT_VARIABLE status)
+    file(GLOB_RECURSE left LIST_DIRECTORIES false ${prefix}/*)
+    if(NOT status STREQUAL "0" OR left)
+        message(FATAL_ERROR "rpm --erase (${status}) left ${left}")
+    endif()
 endif()
 
 # Debian's own checker, with every tag it has shown; it warns on standard error when run as root.
