@@ -28,18 +28,49 @@ set(metainfo ${PROJECT_BINARY_DIR}/share/metainfo/${PLANET_SCANNER_APP_ID}.metai
 configure_file(share/man/man6/planet-scanner.6.in ${man_page} @ONLY)
 configure_file(share/metainfo/planet-scanner.metainfo.xml.in ${metainfo} @ONLY)
 
+# A program linked statically, for Windows or for the page holds other people's libraries too.
+# The linker's trace names the files it links (packaging/record-link keeps it), and
+# packaging/third-party makes from it the notices that go beside the licence: each library, its
+# version, its licence's full text and its source, from Debian's package database. It also
+# records them for the release's bill of materials (packaging/make-release).
+if(CMAKE_HOST_UNIX AND (PLANET_SCANNER_STATIC OR WIN32 OR EMSCRIPTEN))
+    set(link_trace ${PROJECT_BINARY_DIR}/planet-scanner.link-trace)
+    set(notices ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt)
+    set_target_properties(planet-scanner PROPERTIES
+        CXX_LINKER_LAUNCHER "${PROJECT_SOURCE_DIR}/packaging/record-link;${link_trace}")
+    if(EMSCRIPTEN)
+        target_link_options(planet-scanner PRIVATE LINKER:--trace)
+        # The page also ships xterm.js and its fit addon (src/web).
+        set(npm_packages ${PROJECT_SOURCE_DIR}/node_modules/@xterm/xterm
+            ${PROJECT_SOURCE_DIR}/node_modules/@xterm/addon-fit)
+    else()
+        target_link_options(planet-scanner PRIVATE LINKER:--trace,--trace) # archive members too
+    endif()
+    add_custom_command(OUTPUT ${notices} ${PROJECT_BINARY_DIR}/third-party.json
+        COMMAND ${PROJECT_SOURCE_DIR}/packaging/third-party notices ${link_trace}
+            ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz ${notices}
+            ${PROJECT_BINARY_DIR}/third-party.json ${npm_packages}
+        DEPENDS planet-scanner ${PROJECT_SOURCE_DIR}/packaging/third-party
+        COMMENT "Finding the libraries linked into the program, for its notices"
+        VERBATIM)
+    add_custom_target(third-party-notices DEPENDS ${notices})
+endif()
+
 if(EMSCRIPTEN)
     # The site, ready to upload, with the README and the licence beside it (src/web).
     install(FILES README.md LICENSE DESTINATION .)
+    set(notices_destination .)
     set(default_packages zip)
 elseif(WIN32)
     # A Windows user unpacks the program, its README and its licence side by side.
     install(TARGETS planet-scanner RUNTIME DESTINATION .)
     install(FILES README.md LICENSE DESTINATION .)
+    set(notices_destination .)
     set(default_packages zip msi)
 else()
     install(TARGETS planet-scanner)
     install(FILES README.md CHANGELOG.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    set(notices_destination ${CMAKE_INSTALL_DOCDIR})
     install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
     # Started from a desktop menu, the program opens in a terminal, whose window the pause
     # keeps open until a key is pressed.
@@ -107,4 +138,9 @@ add_custom_target(packages
     VERBATIM)
 if(TARGET site)
     add_dependencies(packages site)
+endif()
+# The notices are made for the packages, which install them beside the licence.
+if(TARGET third-party-notices)
+    add_dependencies(packages third-party-notices)
+    install(FILES ${notices} DESTINATION ${notices_destination} OPTIONAL)
 endif()

@@ -4,15 +4,16 @@
 # Installs the Windows installer ARCHIVE_NAME.msi from the folder PACKAGES into a new wine prefix
 # (PREFIX) silently, as msiexec /qn does on Windows, over an older version and over the same
 # version under another product code, both of which it must replace. Then it checks the install:
-# exactly the program, README.md and LICENSE in Program Files\TITLE (Program Files (x86) for a
-# 32-bit installer), the installed program giving EXPECTED for INPUT, a Start-menu shortcut TITLE
-# to it with the icon, and an Add/Remove Programs entry TITLE, by AUTHORS, of VERSION. Last, it
-# removes the product silently and checks that nothing it installed is left, on disk or in the
-# registry.
+# exactly the program, README.md, LICENSE and THIRD-PARTY-NOTICES.txt (which must name every file
+# of LINK_TRACE) in Program Files\TITLE (Program Files (x86) for a 32-bit installer), the
+# installed program giving EXPECTED for INPUT, a Start-menu shortcut TITLE to it with the icon,
+# and an Add/Remove Programs entry TITLE, by AUTHORS, of VERSION. Last, it removes the product
+# silently and checks that nothing it installed is left, on disk or in the registry.
 # EMULATOR is the wine command, as for run_program.
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/run_program.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/package_files.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/check_notices.cmake)
 
 set(msi ${PACKAGES}/${ARCHIVE_NAME}.msi)
 if(NOT EXISTS ${msi})
@@ -96,7 +97,9 @@ else()
     set(program_files "Program Files (x86)")
 endif()
 set(install_dir "${PREFIX}/drive_c/${program_files}/${TITLE}")
-expect_package_files("${install_dir}" "${ARCHIVE_NAME}.msi" ${NAME}.exe README.md LICENSE)
+expect_package_files("${install_dir}" "${ARCHIVE_NAME}.msi" ${NAME}.exe README.md LICENSE
+    THIRD-PARTY-NOTICES.txt)
+expect_notices_cover_link("${install_dir}/THIRD-PARTY-NOTICES.txt" ${LINK_TRACE})
 
 set(PROGRAM "C:\\${program_files}\\${TITLE}\\${NAME}.exe")
 run_program(${INPUT} output)

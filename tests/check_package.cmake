@@ -7,9 +7,11 @@
 # desktop entry and AppStream data (id APP_ID) pass their checkers; a .deb must also pass lintian,
 # an .rpm rpmlint (with RPMLINT_CONFIG), and rpm must remove every file it installed.
 # ARCHIVE_NAME names the .tar.gz and the .zip, NAME and VERSION the .deb and the .rpm. EMULATOR and
-# WINDOWS are as for run_program.
+# WINDOWS are as for run_program. With LINK_TRACE, the program holds other libraries: the package
+# must carry THIRD-PARTY-NOTICES.txt, which names every file of the system that the link took.
 include(${CMAKE_CURRENT_LIST_DIR}/run_program.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/package_files.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/check_notices.cmake)
 
 if(KIND STREQUAL "deb")
     file(GLOB package ${PACKAGES}/${NAME}_${VERSION}_*.deb)
@@ -65,7 +67,18 @@ if(NOT status STREQUAL "0")
     message(FATAL_ERROR "could not unpack ${package}")
 endif()
 
+if(LINK_TRACE)
+    if(KIND STREQUAL "zip")
+        set(notices THIRD-PARTY-NOTICES.txt)
+    else()
+        set(notices ${doc}/THIRD-PARTY-NOTICES.txt)
+    endif()
+    list(APPEND expected_files ${notices})
+endif()
 expect_package_files(${prefix} ${package_name} ${expected_files})
+if(LINK_TRACE)
+    expect_notices_cover_link(${prefix}/${notices} ${LINK_TRACE})
+endif()
 
 set(PROGRAM ${prefix}/${program})
 run_program(${INPUT} output)

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 
 # Unpacks PACKAGE, the site's .zip, and checks that its top folder ARCHIVE_NAME holds exactly the
-# files of SITE, byte for byte, and README.md and LICENSE from SOURCE_DIR.
+# files of SITE, byte for byte, README.md and LICENSE from SOURCE_DIR, and the notices NOTICES,
+# which must name every file of the system that the link took (LINK_TRACE).
 include(${CMAKE_CURRENT_LIST_DIR}/../package_files.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../check_notices.cmake)
 
 get_filename_component(package_name ${PACKAGE} NAME)
 set(root ${CMAKE_CURRENT_BINARY_DIR}/unpacked/${package_name})
@@ -17,11 +19,11 @@ endif()
 
 set(unpacked ${root}/${ARCHIVE_NAME})
 file(GLOB_RECURSE site_files LIST_DIRECTORIES false RELATIVE ${SITE} ${SITE}/*)
-set(files ${site_files} README.md LICENSE)
+set(files ${site_files} README.md LICENSE THIRD-PARTY-NOTICES.txt)
 expect_package_files(${unpacked} ${package_name} ${files})
 
 list(TRANSFORM site_files PREPEND ${SITE}/ OUTPUT_VARIABLE originals)
-list(APPEND originals ${SOURCE_DIR}/README.md ${SOURCE_DIR}/LICENSE)
+list(APPEND originals ${SOURCE_DIR}/README.md ${SOURCE_DIR}/LICENSE ${NOTICES})
 foreach(file original IN ZIP_LISTS files originals)
     execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${unpacked}/${file} ${original}
         RESULT_VARIABLE differs)
@@ -29,3 +31,4 @@ foreach(file original IN ZIP_LISTS files originals)
         message(FATAL_ERROR "${file} in ${package_name} is not ${original}")
     endif()
 endforeach()
+expect_notices_cover_link(${NOTICES} ${LINK_TRACE})
