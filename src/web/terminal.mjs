@@ -8,6 +8,7 @@
 // The pause takes one key, unechoed. When a run has ended, Enter starts a new one.
 //
 // For whoever embeds or tests the page, the terminal's element sends events, which bubble:
+// "program-start" when a run starts;
 // "program-output" with the bytes the program wrote to its standard output (a Uint8Array);
 // "program-reading" when the program waits for a line that has not been typed yet;
 // "program-pausing" when the pause waits for its key; and "program-exit" with the exit status
@@ -16,6 +17,8 @@
 import { Terminal } from "./xterm/xterm.mjs";
 import { FitAddon } from "./xterm/addon-fit.mjs";
 import createPlanetScanner from "./planet-scanner.mjs";
+import { followLinks } from "./links.mjs";
+import { workOffline } from "./offline.mjs";
 
 const ENTER = "\r";
 const NEWLINE = "\n";
@@ -74,6 +77,8 @@ const terminal = new Terminal({
 const fitAddon = new FitAddon();
 terminal.loadAddon(fitAddon);
 terminal.open(element);
+// A phone's keyboard offers no completions or corrections for what goes to the program.
+terminal.textarea.setAttribute("autocomplete", "off");
 fitAddon.fit();
 new ResizeObserver(() => fitAddon.fit()).observe(element);
 terminal.focus();
@@ -110,8 +115,10 @@ function terminalFor(thisRun) {
         return new Promise(() => {}); // an interrupted run reads nothing more, ever
       }
       while (lines.length === 0) {
+        // Ready to be woken before anyone hears of the read, who may type at once.
+        const typed = new Promise((resolve) => (wakeReader = resolve));
         notify("program-reading");
-        await new Promise((resolve) => (wakeReader = resolve));
+        await typed;
       }
       const chunk = lines[0];
       if (chunk.length > size) {
@@ -156,6 +163,7 @@ async function startRun() {
   line = [];
   lines = [];
   wakeReader = undefined;
+  notify("program-start");
   const module = await program;
   const instance = await createPlanetScanner({
     terminal: terminalFor(thisRun),
@@ -278,7 +286,9 @@ element.addEventListener("input", (event) => {
   keyDown = false;
 });
 
+followLinks({ element, type: receive, restart: startRun });
 startRun();
+workOffline();
 
 // The terminal itself, for whoever embeds the page: a test pastes through it, as a person's
 // paste arrives.

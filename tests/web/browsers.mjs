@@ -1,14 +1,51 @@
 // SPDX-FileCopyrightText: 2026 The planet-scanner developers
 // SPDX-License-Identifier: MIT
 
-// Debian's Chromium and Firefox ESR, headless, driven by puppeteer-core: no browser is
-// downloaded. Chromium is kept from the network services it would otherwise reach for.
+// The three browser engines that phones and desktops use, from Debian's packages, each behind
+// the same small page interface: Chromium and Firefox ESR, headless, driven by puppeteer-core,
+// and WebKit, the engine of every iPhone browser, as WebKitGTK's MiniBrowser driven over the W3C
+// WebDriver protocol by WebKitWebDriver (Debian's webkit2gtk-driver) through selenium-webdriver,
+// on an Xvfb display of its own. No browser is downloaded.
+//
+// A page: goto(url), reload(), evaluate(function, ...arguments), waitFor(function,
+// ...arguments), type(text), press(key, { control }), sendCharacter(text), tap(selector),
+// setSize(width, height), newTab(url), close(); messages, what it logged (Chromium and Firefox
+// only); and
+// puppeteer, the puppeteer page behind it, where there is one.
 
+import { spawn } from "node:child_process";
+import { once } from "node:events";
+import { createServer } from "node:net";
 import puppeteer from "puppeteer-core";
+import { Builder, By, Key } from "selenium-webdriver";
 
-export const engines = ["chromium", "firefox"];
+export const engines = ["chromium", "firefox", "webkit"];
 
-export function launchBrowser(engine) {
+const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+const TIMEOUT = 30000;
+
+export async function launchBrowser(engine) {
+  if (engine === "webkit") {
+    return launchWebKit();
+  }
+  const browser = await launchPuppeteer(engine);
+  return {
+    async newPage({ width = 1024, height = 768, phone = false, beforeLoad } = {}) {
+      const context = await browser.createBrowserContext();
+      return puppeteerPage(await context.newPage(), { width, height, phone, beforeLoad }, () =>
+        context.close(),
+      );
+    },
+    // A page of the browser's own profile, as a person's, rather than a context of its own.
+    async newProfilePage() {
+      const page = await browser.defaultBrowserContext().newPage();
+      return puppeteerPage(page, { width: 1024, height: 768 }, () => page.close());
+    },
+    close: () => browser.close(),
+  };
+}
+
+export function launchPuppeteer(engine) {
   if (engine === "firefox") {
     return puppeteer.launch({
       browser: "firefox",
@@ -17,7 +54,7 @@ export function launchBrowser(engine) {
     });
   }
   if (engine !== "chromium") {
-    throw new Error(`no such browser: ${engine} (chromium or firefox)`);
+    throw new Error(`no such browser: ${engine} (${engines.join(", ")})`);
   }
   return puppeteer.launch({
     browser: "chrome",
@@ -34,4 +71,182 @@ export function launchBrowser(engine) {
       "--disable-sync",
     ],
   });
+}
+
+async function puppeteerPage(page, { width, height, phone, beforeLoad }, close) {
+  const messages = [];
+  page.on("console", (message) => messages.push(`${message.type()}: ${message.text()}`));
+  page.on("pageerror", (error) => messages.push(`page error: ${error.message}`));
+  await page.setViewport({ width, height, isMobile: phone, hasTouch: phone });
+  if (beforeLoad) {
+    await page.evaluateOnNewDocument(beforeLoad);
+  }
+  const puppeteerFacade = {
+    puppeteer: page,
+    messages,
+    goto: (url) => page.goto(url),
+    reload: () => page.reload(),
+    evaluate: (action, ...values) => page.evaluate(action, ...values),
+    waitFor: (condition, ...values) => page.waitForFunction(condition, {}, ...values),
+    type: (text) => page.keyboard.type(text),
+    async press(key, { control = false } = {}) {
+      if (control) {
+        await page.keyboard.down("Control");
+      }
+      await page.keyboard.press(key);
+      if (control) {
+        await page.keyboard.up("Control");
+      }
+    },
+    sendCharacter: (text) => page.keyboard.sendCharacter(text),
+    async tap(selector) {
+      const {
+        x,
+        y,
+        width: boxWidth,
+        height: boxHeight,
+      } = await (await page.$(selector)).boundingBox();
+      await page.touchscreen.tap(x + boxWidth / 2, y + boxHeight / 2);
+    },
+    setSize: (newWidth, newHeight) =>
+      page.setViewport({ width: newWidth, height: newHeight, isMobile: phone, hasTouch: phone }),
+    async newTab(url) {
+      const tab = await puppeteerPage(
+        await page.browserContext().newPage(),
+        { width, height, phone, beforeLoad },
+        () => {},
+      );
+      await tab.goto(url);
+      return tab;
+    },
+    close,
+  };
+  return puppeteerFacade;
+}
+
+// WebKit: its own display and driver, and a WebDriver session for each page, which starts with
+// no storage. WebDriver gives no way to run a script before the page's own: the page's server
+// puts the script in (see server.mjs).
+async function launchWebKit() {
+  const display = spawn(
+    "Xvfb",
+    ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+    {
+      stdio: ["ignore", "ignore", "ignore", "pipe"],
+    },
+  );
+  const [number] = await once(display.stdio[3], "data");
+  const port = await freePort();
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+    stdio: "ignore",
+    env: { ...process.env, DISPLAY: `:${String(number).trim()}` },
+  });
+  const url = `http://127.0.0.1:${port}`;
+  await untilAnswered(`${url}/status`);
+  let session; // the driver has one at a time: a test that failed may have left its own
+  return {
+    async newPage({ width = 1024, height = 768 } = {}) {
+      await session?.quit().catch(() => {});
+      session = await new Builder()
+        .usingServer(url)
+        .withCapabilities({
+          browserName: "MiniBrowser",
+          "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] },
+        })
+        .build();
+      await session.manage().window().setRect({ width, height });
+      return webDriverPage(session);
+    },
+    async close() {
+      await session?.quit().catch(() => {});
+      driver.kill();
+      display.kill();
+      await Promise.all([once(driver, "exit"), once(display, "exit")]);
+    },
+  };
+}
+
+function webDriverPage(session) {
+  const KEYS = { Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Tab: Key.TAB, " ": " " };
+  const keyOf = (key) => KEYS[key] ?? key.replace(/^Key/, "").toLowerCase();
+  const page = {
+    messages: undefined,
+    goto: (url) => session.get(url),
+    reload: () => session.navigate().refresh(),
+    async evaluate(action, ...values) {
+      const result = await session.executeAsyncScript(
+        `const done = arguments[arguments.length - 1];
+         Promise.resolve((${action}).apply(null, Array.prototype.slice.call(arguments, 0, -1)))
+           .then((value) => done({ value }), (error) => done({ error: String(error) }));`,
+        ...values,
+      );
+      if ("error" in result) {
+        throw new Error(result.error);
+      }
+      return result.value;
+    },
+    // Until the condition holds; one that can't be evaluated yet (the page's script has not
+    // started) does not hold.
+    async waitFor(condition, ...values) {
+      const end = Date.now() + TIMEOUT;
+      for (;;) {
+        try {
+          if (await page.evaluate(condition, ...values)) {
+            return;
+          }
+        } catch (error) {
+          if (Date.now() > end) {
+            throw error;
+          }
+        }
+        if (Date.now() > end) {
+          throw new Error(`waited ${TIMEOUT} ms for ${condition}`);
+        }
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+    },
+    type: (text) => session.actions({ async: true }).sendKeys(text).perform(),
+    press(key, { control = false } = {}) {
+      const actions = session.actions({ async: true });
+      return (
+        control
+          ? actions.keyDown(Key.CONTROL).sendKeys(keyOf(key)).keyUp(Key.CONTROL)
+          : actions.sendKeys(keyOf(key))
+      ).perform();
+    },
+    // Text with no key behind it, as a phone keyboard commits it.
+    sendCharacter: (text) =>
+      page.evaluate((inserted) => document.execCommand("insertText", false, inserted), text),
+    // WebDriver's pointer is a mouse: its click stands in for a finger's tap.
+    tap: async (selector) => (await session.findElement(By.css(selector))).click(),
+    setSize: (width, height) => session.manage().window().setRect({ width, height }),
+    async newTab(url) {
+      await session.switchTo().newWindow("tab");
+      await session.get(url);
+      return page;
+    },
+    close: () => session.quit(),
+  };
+  return page;
+}
+
+async function freePort() {
+  const server = createServer().listen(0, "127.0.0.1");
+  await once(server, "listening");
+  const { port } = server.address();
+  server.close();
+  await once(server, "close");
+  return port;
+}
+
+async function untilAnswered(url) {
+  for (const end = Date.now() + TIMEOUT; Date.now() < end;) {
+    try {
+      await fetch(url);
+      return;
+    } catch {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  }
+  throw new Error(`nothing answered at ${url}`);
 }

@@ -1,0 +1,33 @@
+// SPDX-FileCopyrightText: 2026 The planet-scanner developers
+// SPDX-License-Identifier: MIT
+
+// The page works offline: its service worker (sw.js) keeps every file of one build of the site
+// and answers from them. A new build, found when the page loads, is made ready beside the one in
+// use; only once this page has loaded all its files is it told to take over, so that the next
+// load is wholly the new build and no load ever mixes files of two builds.
+
+export async function workOffline() {
+  if (!("serviceWorker" in navigator)) {
+    return;
+  }
+  let registration;
+  try {
+    registration = await navigator.serviceWorker.register(new URL("sw.js", import.meta.url), {
+      scope: new URL("./", import.meta.url).href,
+    });
+  } catch {
+    return; // a browser that keeps no service worker here (a private window): online only
+  }
+  const takeOver = (worker) => worker.postMessage("take over");
+  if (registration.waiting) {
+    takeOver(registration.waiting);
+  }
+  registration.addEventListener("updatefound", () => {
+    const worker = registration.installing;
+    worker.addEventListener("statechange", () => {
+      if (worker.state === "installed") {
+        takeOver(worker);
+      }
+    });
+  });
+}
