@@ -3,26 +3,40 @@
 
 // The page's benchmark: how long from navigation until the menu is on screen, and how much the
 // page downloads. Each load is a fresh browser context (no cache, no storage); the median of
-// the loads is reported for each engine, beside a floor measured in the same run: a page that
-// writes the same banner into the same xterm.js terminal with no program at all. Sizes are of
-// every file the page loads, raw and compressed with gzip -9.
+// the loads is reported, beside a floor measured in the same run: a page that writes the same
+// banner into the same xterm.js terminal with no program at all.
+// - On this machine's loopback, in Chromium and Firefox.
+// - On a phone's network, in Chromium, with the files compressed (gzip) and cacheable: a first
+//   visit over DevTools' "Fast 4G" conditions, then a repeat visit in the same context, which
+//   the page answers from its service worker and the floor from the HTTP cache.
+// Sizes are of every file the page loads, raw and compressed with gzip -9.
 //
 //   node bench/web.mjs [site folder, by default build/web/site] [loads, by default 15]
 //
-// Budgets: the menu within 1.3 times the floor's time; the whole page at most 180 KB compressed.
+// Budgets: the menu within 1.3 times the floor's time, on loopback and on a first visit, and
+// within 1.2 times on a repeat visit; everything the page loads at most 190 KB compressed.
 
 import { execFileSync } from "node:child_process";
 import { cp, mkdtemp, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { engines, launchBrowser } from "../tests/web/browsers.mjs";
+import { launchPuppeteer } from "../tests/web/browsers.mjs";
 import { serve } from "../tests/web/server.mjs";
 
 const [site = "build/web/site", loadsArgument = "15"] = process.argv.slice(2);
 const loads = Number(loadsArgument);
 const MENU = " 2:Co-ordinates";
 const TIME_BUDGET = 1.3;
-const SIZE_BUDGET = 180 * 1000;
+const REPEAT_BUDGET = 1.2;
+const SIZE_BUDGET = 190 * 1000;
+// DevTools' "Fast 4G": 9 Mbit/s down, 1.5 Mbit/s up, 60 ms of latency, each scaled as DevTools
+// scales its presets to match real networks (90% of the throughput, 2.75 times the latency).
+const FAST_4G = {
+  offline: false,
+  downloadThroughput: ((9 * 1000 * 1000) / 8) * 0.9,
+  uploadThroughput: ((1.5 * 1000 * 1000) / 8) * 0.9,
+  latency: 60 * 2.75,
+};
 
 // The floor: the site's page with its own script swapped for one that writes the banner, and
 // without the policy, so that xterm.js styles itself as it does by default.
@@ -42,7 +56,7 @@ async function makeFloor(folder) {
   const page = await readFile(join(site, "index.html"), "utf8");
   const floorPage = page
     .replace(/<meta\s+http-equiv="Content-Security-Policy"[^>]*>/, "")
-    .replace(/<link rel="modulepreload" href="planet-scanner.mjs" \/>/, "")
+    .replace(/\s*<script type="module" src="planet-scanner.mjs"><\/script>/, "")
     .replace('src="terminal.mjs"', 'src="floor.mjs"');
   await writeFile(join(folder, "index.html"), floorPage);
   await writeFile(join(folder, "floor.mjs"), FLOOR_SCRIPT);
@@ -58,16 +72,42 @@ function watchForMenu(menu) {
   }).observe(document, { childList: true, subtree: true, characterData: true });
 }
 
-async function timeToMenu(browser, origin, files) {
-  const context = await browser.createBrowserContext();
+// One visit in a context, optionally over a network's conditions: the time to the menu.
+async function visit(context, origin, { files, network } = {}) {
   const page = await context.newPage();
   page.on("request", (request) => files?.add(new URL(request.url()).pathname));
+  if (network) {
+    const client = await page.createCDPSession();
+    await client.send("Network.emulateNetworkConditions", network);
+  }
   await page.evaluateOnNewDocument(watchForMenu, MENU);
   await page.goto(`${origin}/`);
   await page.waitForFunction(() => window.menuShownAt !== undefined);
   const shownAt = await page.evaluate(() => window.menuShownAt);
+  // A service worker the page has started keeps the site before the visit counts as over.
+  await page.evaluate(async () => {
+    if (await navigator.serviceWorker?.getRegistration()) {
+      await navigator.serviceWorker.ready;
+    }
+  });
+  await page.close();
+  return shownAt;
+}
+
+async function timeToMenu(browser, origin, files) {
+  const context = await browser.createBrowserContext();
+  const shownAt = await visit(context, origin, { files });
   await context.close();
   return shownAt;
+}
+
+// A first visit and a repeat visit over a phone's network, in a fresh context.
+async function phoneVisits(browser, origin) {
+  const context = await browser.createBrowserContext();
+  const first = await visit(context, origin, { network: FAST_4G });
+  const repeat = await visit(context, origin, { network: FAST_4G });
+  await context.close();
+  return [first, repeat];
 }
 
 function median(values) {
@@ -84,8 +124,8 @@ const files = new Set();
 const rows = [];
 let withinBudget = true;
 
-for (const engine of engines) {
-  const browser = await launchBrowser(engine);
+for (const engine of ["chromium", "firefox"]) {
+  const browser = await launchPuppeteer(engine);
   await timeToMenu(browser, page.origin); // the first start of an engine warms it up
   const pageTimes = [];
   const floorTimes = [];
@@ -100,6 +140,28 @@ for (const engine of engines) {
 }
 await page.close();
 await floor.close();
+// The browser loads these for the page too, outside the page's own requests.
+files.add("/sw.js");
+files.add("/manifest.webmanifest");
+
+const phonePage = await serve(site, 0, { gzip: true, cache: true });
+const phoneFloor = await serve(floorFolder, 0, { gzip: true, cache: true });
+const chromium = await launchPuppeteer("chromium");
+await phoneVisits(chromium, phonePage.origin);
+const phoneTimes = { page: [[], []], floor: [[], []] };
+for (let load = 0; load < loads; load += 1) {
+  for (const [name, server] of [
+    ["page", phonePage],
+    ["floor", phoneFloor],
+  ]) {
+    const [first, repeat] = await phoneVisits(chromium, server.origin);
+    phoneTimes[name][0].push(first);
+    phoneTimes[name][1].push(repeat);
+  }
+}
+await chromium.close();
+await phonePage.close();
+await phoneFloor.close();
 await rm(floorFolder, { recursive: true });
 
 console.log(`Navigation to the menu on screen, median of ${loads} loads (ms):`);
@@ -108,6 +170,21 @@ for (const [engine, pageTime, floorTime, ratio] of rows) {
   console.log(
     `${engine.padEnd(10)} ${pageTime.toFixed(0).padStart(6)} ${floorTime.toFixed(0).padStart(8)}` +
       `   ${ratio.toFixed(2)}x`,
+  );
+}
+
+console.log(`\nOn a phone's network (Fast 4G, gzip), in Chromium, median of ${loads} loads (ms):`);
+console.log("visit        page    floor   ratio");
+for (const [index, visitName, budget] of [
+  [0, "first", TIME_BUDGET],
+  [1, "repeat", REPEAT_BUDGET],
+]) {
+  const pageTime = median(phoneTimes.page[index]);
+  const floorTime = median(phoneTimes.floor[index]);
+  withinBudget &&= pageTime / floorTime <= budget;
+  console.log(
+    `${visitName.padEnd(10)} ${pageTime.toFixed(0).padStart(6)} ${floorTime.toFixed(0).padStart(8)}` +
+      `   ${(pageTime / floorTime).toFixed(2)}x`,
   );
 }
 
@@ -128,7 +205,7 @@ console.log(`${"all".padEnd(24)} ${String(raw).padStart(8)} ${String(compressed)
 withinBudget &&= compressed <= SIZE_BUDGET;
 
 console.log(
-  `\nBudgets: the menu within ${TIME_BUDGET}x the floor, at most ${SIZE_BUDGET / 1000} KB ` +
-    `compressed: ${withinBudget ? "met" : "NOT met"}.`,
+  `\nBudgets: the menu within ${TIME_BUDGET}x the floor (${REPEAT_BUDGET}x on a repeat visit), ` +
+    `at most ${SIZE_BUDGET / 1000} KB compressed: ${withinBudget ? "met" : "NOT met"}.`,
 );
 process.exitCode = withinBudget ? 0 : 1;

@@ -11,6 +11,15 @@ const PREFIX = `planet-scanner ${self.registration.scope} `;
 const CACHE = `${PREFIX}@build@`;
 
 self.addEventListener("install", (event) => {
+  // Where the browser can, it answers the site's requests from the cache by itself, without
+  // starting this worker (Chromium's static routes); a file not in the cache comes from the
+  // network, as below.
+  event.addRoutes?.({
+    condition: {
+      urlPattern: new URLPattern({ pathname: `${new URL(self.registration.scope).pathname}*` }),
+    },
+    source: { cacheName: CACHE },
+  });
   // Every file from the host itself, not from the browser's HTTP cache, so that one build is kept.
   event.waitUntil(
     caches

@@ -10,8 +10,7 @@
 // A page: goto(url), reload(), evaluate(function, ...arguments), waitFor(function,
 // ...arguments), type(text), press(key, { control }), sendCharacter(text), tap(selector),
 // setSize(width, height), newTab(url), close(); messages, what it logged (Chromium and Firefox
-// only); and
-// puppeteer, the puppeteer page behind it, where there is one.
+// only); and puppeteer or webdriver, the puppeteer page or the WebDriver session behind it.
 
 import { spawn } from "node:child_process";
 import { once } from "node:events";
@@ -170,6 +169,7 @@ function webDriverPage(session) {
   const KEYS = { Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Tab: Key.TAB, " ": " " };
   const keyOf = (key) => KEYS[key] ?? key.replace(/^Key/, "").toLowerCase();
   const page = {
+    webdriver: session,
     messages: undefined,
     goto: (url) => session.get(url),
     reload: () => session.navigate().refresh(),
