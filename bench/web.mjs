@@ -56,7 +56,7 @@ async function makeFloor(folder) {
   const page = await readFile(join(site, "index.html"), "utf8");
   const floorPage = page
     .replace(/<meta\s+http-equiv="Content-Security-Policy"[^>]*>/, "")
-    .replace(/\s*<script type="module" src="planet-scanner.mjs"><\/script>/, "")
+    .replace(/\s*<script type="module" src="(planet-scanner|links|offline).mjs"><\/script>/g, "")
     .replace('src="terminal.mjs"', 'src="floor.mjs"');
   await writeFile(join(folder, "index.html"), floorPage);
   await writeFile(join(folder, "floor.mjs"), FLOOR_SCRIPT);
