@@ -22,6 +22,7 @@ export const engines = ["chromium", "firefox", "webkit"];
 
 const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 const TIMEOUT = 30000;
+const SESSION_TIMEOUT = 20000;
 
 export async function launchBrowser(engine) {
   if (engine === "webkit") {
@@ -135,32 +136,57 @@ async function launchWebKit() {
     },
   );
   const [number] = await once(display.stdio[3], "data");
-  const port = await freePort();
-  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
-    stdio: "ignore",
-    env: { ...process.env, DISPLAY: `:${String(number).trim()}` },
-  });
-  const url = `http://127.0.0.1:${port}`;
-  await untilAnswered(`${url}/status`);
+  let driver;
+  let url;
+  async function startDriver() {
+    const port = await freePort();
+    driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+      stdio: "ignore",
+      env: { ...process.env, DISPLAY: `:${String(number).trim()}` },
+    });
+    url = `http://127.0.0.1:${port}`;
+    await untilAnswered(`${url}/status`);
+  }
+  async function stopDriver() {
+    if (driver.exitCode === null && driver.signalCode === null) {
+      driver.kill();
+      await once(driver, "exit");
+    }
+  }
+  await startDriver();
   let session; // the driver has one at a time: a test that failed may have left its own
   return {
+    // Now and then MiniBrowser does not come up, and the driver then never answers: after a
+    // while, a new driver is started and asked again.
     async newPage({ width = 1024, height = 768 } = {}) {
       await session?.quit().catch(() => {});
-      session = await new Builder()
-        .usingServer(url)
-        .withCapabilities({
-          browserName: "MiniBrowser",
-          "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] },
-        })
-        .build();
+      for (let attempt = 1; ; attempt += 1) {
+        const build = new Builder()
+          .usingServer(url)
+          .withCapabilities({
+            browserName: "MiniBrowser",
+            "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] },
+          })
+          .build();
+        const late = new Promise((resolve) => setTimeout(resolve, SESSION_TIMEOUT, undefined));
+        session = await Promise.race([build, late]);
+        if (session || attempt === 3) {
+          break;
+        }
+        build.then((started) => started.quit()).catch(() => {});
+        await stopDriver();
+        await startDriver();
+      }
+      if (!session) {
+        throw new Error("MiniBrowser did not start, three times");
+      }
       await session.manage().window().setRect({ width, height });
       return webDriverPage(session);
     },
     async close() {
       await session?.quit().catch(() => {});
-      driver.kill();
       display.kill();
-      await Promise.all([once(driver, "exit"), once(display, "exit")]);
+      await Promise.all([stopDriver(), once(display, "exit")]);
     },
   };
 }
