@@ -60,12 +60,11 @@ function adoptStyleElements() {
   };
 }
 
-// Compiled once: every run is a new instance of the same module, with no further download. The
-// compiler starts on the download (preloaded by the page) before the terminal opens, and works
-// while it does.
-const download = fetch(new URL("planet-scanner.wasm", import.meta.url));
-const program = WebAssembly.compileStreaming(download);
-await download;
+// Compiled once, from the download the page preloads: every run is a new instance of the same
+// module, with no further download.
+const program = WebAssembly.compileStreaming(
+  fetch(new URL("planet-scanner.wasm", import.meta.url)),
+);
 
 adoptStyleElements();
 const element = document.getElementById("terminal");
@@ -76,12 +75,18 @@ const terminal = new Terminal({
 });
 const fitAddon = new FitAddon();
 terminal.loadAddon(fitAddon);
-terminal.open(element);
-// A phone's keyboard offers no completions or corrections for what goes to the program.
-terminal.textarea.setAttribute("autocomplete", "off");
-fitAddon.fit();
-new ResizeObserver(() => fitAddon.fit()).observe(element);
-terminal.focus();
+
+function openTerminal() {
+  if (terminal.element) {
+    return; // open already
+  }
+  terminal.open(element);
+  // A phone's keyboard offers no completions or corrections for what goes to the program.
+  terminal.textarea.setAttribute("autocomplete", "off");
+  fitAddon.fit();
+  new ResizeObserver(() => fitAddon.fit()).observe(element);
+  terminal.focus();
+}
 
 const encoder = new TextEncoder();
 let decoder;
@@ -287,8 +292,19 @@ element.addEventListener("input", (event) => {
 });
 
 followLinks({ element, type: receive, restart: startRun });
-startRun();
-workOffline();
+// The worker keeps the site once the program is on screen, so that fetching every file for it
+// does not slow the first visit.
+element.addEventListener("program-reading", () => setTimeout(workOffline), { once: true });
+
+// The terminal opens with the first run's first screen already written, so that its first frame
+// shows the menu rather than an empty terminal; a run that fails to start opens it too.
+for (const type of ["program-reading", "program-pausing", "program-exit"]) {
+  element.addEventListener(type, openTerminal, { once: true });
+}
+startRun().catch((error) => {
+  openTerminal();
+  throw error;
+});
 
 // The terminal itself, for whoever embeds the page: a test pastes through it, as a person's
 // paste arrives.
