@@ -72,8 +72,9 @@ function watchForMenu(menu) {
   }).observe(document, { childList: true, subtree: true, characterData: true });
 }
 
-// One visit in a context, optionally over a network's conditions: the time to the menu.
-async function visit(context, origin, { files, network } = {}) {
+// One visit in a context, optionally over a network's conditions: the time to the menu. The
+// page's service worker has kept the site before the visit counts as over (the floor has none).
+async function visit(context, origin, { files, network, worker } = {}) {
   const page = await context.newPage();
   page.on("request", (request) => files?.add(new URL(request.url()).pathname));
   if (network) {
@@ -84,28 +85,25 @@ async function visit(context, origin, { files, network } = {}) {
   await page.goto(`${origin}/`);
   await page.waitForFunction(() => window.menuShownAt !== undefined);
   const shownAt = await page.evaluate(() => window.menuShownAt);
-  // A service worker the page has started keeps the site before the visit counts as over.
-  await page.evaluate(async () => {
-    if (await navigator.serviceWorker?.getRegistration()) {
-      await navigator.serviceWorker.ready;
-    }
-  });
+  if (worker) {
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => {}));
+  }
   await page.close();
   return shownAt;
 }
 
-async function timeToMenu(browser, origin, files) {
+async function timeToMenu(browser, origin, { files, worker } = {}) {
   const context = await browser.createBrowserContext();
-  const shownAt = await visit(context, origin, { files });
+  const shownAt = await visit(context, origin, { files, worker });
   await context.close();
   return shownAt;
 }
 
 // A first visit and a repeat visit over a phone's network, in a fresh context.
-async function phoneVisits(browser, origin) {
+async function phoneVisits(browser, origin, worker) {
   const context = await browser.createBrowserContext();
-  const first = await visit(context, origin, { network: FAST_4G });
-  const repeat = await visit(context, origin, { network: FAST_4G });
+  const first = await visit(context, origin, { network: FAST_4G, worker });
+  const repeat = await visit(context, origin, { network: FAST_4G, worker });
   await context.close();
   return [first, repeat];
 }
@@ -126,11 +124,11 @@ let withinBudget = true;
 
 for (const engine of ["chromium", "firefox"]) {
   const browser = await launchPuppeteer(engine);
-  await timeToMenu(browser, page.origin); // the first start of an engine warms it up
+  await timeToMenu(browser, page.origin, { worker: true }); // the first start warms the engine up
   const pageTimes = [];
   const floorTimes = [];
   for (let load = 0; load < loads; load += 1) {
-    pageTimes.push(await timeToMenu(browser, page.origin, files));
+    pageTimes.push(await timeToMenu(browser, page.origin, { files, worker: true }));
     floorTimes.push(await timeToMenu(browser, floor.origin));
   }
   await browser.close();
@@ -147,14 +145,14 @@ files.add("/manifest.webmanifest");
 const phonePage = await serve(site, 0, { gzip: true, cache: true });
 const phoneFloor = await serve(floorFolder, 0, { gzip: true, cache: true });
 const chromium = await launchPuppeteer("chromium");
-await phoneVisits(chromium, phonePage.origin);
+await phoneVisits(chromium, phonePage.origin, true);
 const phoneTimes = { page: [[], []], floor: [[], []] };
 for (let load = 0; load < loads; load += 1) {
-  for (const [name, server] of [
-    ["page", phonePage],
-    ["floor", phoneFloor],
+  for (const [name, server, worker] of [
+    ["page", phonePage, true],
+    ["floor", phoneFloor, false],
   ]) {
-    const [first, repeat] = await phoneVisits(chromium, server.origin);
+    const [first, repeat] = await phoneVisits(chromium, server.origin, worker);
     phoneTimes[name][0].push(first);
     phoneTimes[name][1].push(repeat);
   }
