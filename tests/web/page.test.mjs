@@ -407,6 +407,26 @@ describe(`safe to host, usable by everyone, in ${BROWSER}`, () => {
     await close();
   });
 
+  test("a host that lacks the program still gets the terminal, and the failure is reported", async () => {
+    const folder = await mkdtemp(join(tmpdir(), "planet-scanner-site-"));
+    await cp(SITE, folder, { recursive: true });
+    await rm(join(folder, "planet-scanner.wasm"));
+    const site = await serveSite(folder);
+    const page = await browser.newPage({ beforeLoad: recordProgram });
+    await page.goto(`${site.origin}/`);
+    await page.waitFor(() => document.querySelector("#terminal .xterm") !== null);
+    const pageErrors = async () =>
+      page.messages?.filter((message) => message.startsWith("page error")) ??
+      page.evaluate(() => window.programRecord.errors);
+    for (let tries = 0; (await pageErrors()).length === 0 && tries < 50; tries += 1) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    assert.equal((await pageErrors()).length, 1, page.messages?.join("\n"));
+    await page.close();
+    await site.close();
+    await rm(folder, { recursive: true });
+  });
+
   test("the Content-Security-Policy refuses inline script and inline style", async () => {
     const { page, close } = await openPage();
     const refused = await page.evaluate(async () => {
