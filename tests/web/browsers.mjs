@@ -69,6 +69,9 @@ export function launchPuppeteer(engine) {
       "--disable-background-networking",
       "--disable-component-update",
       "--disable-sync",
+      // Chromium loads its address bar's pop-ups, web pages of some hundred modules, with every
+      // new tab, even headless; on two cores that work slows the page being tested or timed.
+      "--disable-features=WebUIOmniboxPopup,WebUIOmniboxFullPopup,WebUIOmniboxAimPopup",
     ],
   });
 }
