@@ -1,20 +1,21 @@
-// SPDX-FileCopyrightText: 2026 The planet-scanner developers
-// SPDX-License-Identifier: MIT
-
 // The page's benchmark: how long from navigation until the menu is on screen, and how much the
 // page downloads. Each load is a fresh browser context (no cache, no storage); the median of
-// the loads is reported, beside a floor measured in the same run: a page that writes the same
-// banner into the same xterm.js terminal with no program at all.
+// the loads is reported, beside a floor measured in the same run, load for load: the same shell
+// (the page, its style and its service worker) writing the same banner into the transcript with
+// no program at all.
 // - On this machine's loopback, in Chromium and Firefox.
 // - On a phone's network, in Chromium, with the files compressed (gzip) and cacheable: a first
 //   visit over DevTools' "Fast 4G" conditions, then a repeat visit in the same context, which
-//   the page answers from its service worker and the floor from the HTTP cache.
+//   both the page and the floor answer from their service workers.
 // Sizes are of every file the page loads, raw and compressed with gzip -9.
 //
 //   node bench/web.mjs [site folder, by default build/web/site] [loads, by default 15]
 //
 // Budgets: the menu within 1.3 times the floor's time, on loopback and on a first visit, and
-// within 1.2 times on a repeat visit; everything the page loads at most 190 KB compressed.
+// within 1.2 times on a repeat visit; everything the page loads at most 80 KB compressed. Each
+// ratio comes with its 95% interval (a bootstrap over the loads, which keeps each page load with
+// the floor's load beside it), which says whether the loads were enough to tell the ratio from
+// its budget. The exit status is 1 when a ratio or the size is over its budget.
 
 import { execFileSync } from "node:child_process";
 import { cp, mkdtemp, readFile, rm, stat, writeFile } from "node:fs/promises";
@@ -28,7 +29,8 @@ const loads = Number(loadsArgument);
 const MENU = " 2:Co-ordinates";
 const TIME_BUDGET = 1.3;
 const REPEAT_BUDGET = 1.2;
-const SIZE_BUDGET = 190 * 1000;
+const SIZE_BUDGET = 80 * 1000;
+const RESAMPLES = 4000;
 // DevTools' "Fast 4G": 9 Mbit/s down, 1.5 Mbit/s up, 60 ms of latency, each scaled as DevTools
 // scales its presets to match real networks (90% of the throughput, 2.75 times the latency).
 const FAST_4G = {
@@ -38,34 +40,31 @@ const FAST_4G = {
   latency: 60 * 2.75,
 };
 
-// The floor: the site's page with its own script swapped for one that writes the banner, and
-// without the policy, so that xterm.js styles itself as it does by default.
-const FLOOR_SCRIPT = `import { Terminal } from "./xterm/xterm.mjs";
-import { FitAddon } from "./xterm/addon-fit.mjs";
-const terminal = new Terminal({ convertEol: true, screenReaderMode: true, cursorBlink: true });
-const fitAddon = new FitAddon();
-terminal.loadAddon(fitAddon);
-terminal.open(document.getElementById("terminal"));
-fitAddon.fit();
-terminal.focus();
-terminal.write("QX: Vantorel\\nOmrel V\\n 1:Random Planet\\n 2:Co-ordinates\\n");
+// The floor: the site's page with the program and its modules swapped for one that writes the
+// banner and then starts the service worker, as the page does once the menu is on screen. Its
+// worker keeps its own files, the program's among them, as the page's does.
+const FLOOR_SCRIPT = `import { workOffline } from "./offline.mjs";
+document.getElementById("transcript").append("QX: Vantorel\\nOmrel V\\n 1:Random Planet\\n 2:Co-ordinates\\n");
+setTimeout(workOffline);
 `;
 
 async function makeFloor(folder) {
   await cp(site, folder, { recursive: true });
   const page = await readFile(join(site, "index.html"), "utf8");
   const floorPage = page
-    .replace(/<meta\s+http-equiv="Content-Security-Policy"[^>]*>/, "")
-    .replace(/\s*<script type="module" src="(planet-scanner|links|offline).mjs"><\/script>/g, "")
-    .replace('src="terminal.mjs"', 'src="floor.mjs"');
+    .replace(/\s*<link rel="preload" href="planet-scanner.wasm"[^>]*>/, "")
+    .replace(/\s*<script type="module" src="(planet-scanner|links).mjs"><\/script>/g, "")
+    .replace('src="console.mjs"', 'src="floor.mjs"');
   await writeFile(join(folder, "index.html"), floorPage);
   await writeFile(join(folder, "floor.mjs"), FLOOR_SCRIPT);
+  const worker = await readFile(join(site, "sw.js"), "utf8");
+  await writeFile(join(folder, "sw.js"), worker.replace('"console.mjs"', '"floor.mjs"'));
 }
 
 // Runs in the page before its scripts: notes the time at which the menu shows on screen.
 function watchForMenu(menu) {
   new MutationObserver((_, observer) => {
-    if (document.querySelector(".xterm-rows")?.textContent.includes(menu)) {
+    if (document.getElementById("transcript")?.textContent.includes(menu)) {
       window.menuShownAt = performance.now();
       observer.disconnect();
     }
@@ -73,8 +72,8 @@ function watchForMenu(menu) {
 }
 
 // One visit in a context, optionally over a network's conditions: the time to the menu. The
-// page's service worker has kept the site before the visit counts as over (the floor has none).
-async function visit(context, origin, { files, network, worker } = {}) {
+// service worker has kept the site before the visit counts as over.
+async function visit(context, origin, { network, files } = {}) {
   const page = await context.newPage();
   page.on("request", (request) => files?.add(new URL(request.url()).pathname));
   if (network) {
@@ -85,25 +84,23 @@ async function visit(context, origin, { files, network, worker } = {}) {
   await page.goto(`${origin}/`);
   await page.waitForFunction(() => window.menuShownAt !== undefined);
   const shownAt = await page.evaluate(() => window.menuShownAt);
-  if (worker) {
-    await page.evaluate(() => navigator.serviceWorker.ready.then(() => {}));
-  }
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => {}));
   await page.close();
   return shownAt;
 }
 
-async function timeToMenu(browser, origin, { files, worker } = {}) {
+async function timeToMenu(browser, origin, files) {
   const context = await browser.createBrowserContext();
-  const shownAt = await visit(context, origin, { files, worker });
+  const shownAt = await visit(context, origin, { files });
   await context.close();
   return shownAt;
 }
 
 // A first visit and a repeat visit over a phone's network, in a fresh context.
-async function phoneVisits(browser, origin, worker) {
+async function phoneVisits(browser, origin) {
   const context = await browser.createBrowserContext();
-  const first = await visit(context, origin, { network: FAST_4G, worker });
-  const repeat = await visit(context, origin, { network: FAST_4G, worker });
+  const first = await visit(context, origin, { network: FAST_4G });
+  const repeat = await visit(context, origin, { network: FAST_4G });
   await context.close();
   return [first, repeat];
 }
@@ -114,27 +111,64 @@ function median(values) {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
+// The same draws on every run, so that the same times give the same interval.
+function generator(seed) {
+  let state = seed;
+  return () => {
+    state = (state * 1103515245 + 12345) % 2 ** 31;
+    return state / 2 ** 31;
+  };
+}
+
+// The ratio of the page's median time to the floor's, and its 95% interval: the loads drawn again
+// at random with replacement, each page load together with the floor's load made beside it.
+function ratioOf(pageTimes, floorTimes) {
+  const random = generator(1);
+  const ratios = [];
+  for (let resample = 0; resample < RESAMPLES; resample += 1) {
+    const drawn = pageTimes.map(() => Math.floor(random() * pageTimes.length));
+    ratios.push(
+      median(drawn.map((load) => pageTimes[load])) / median(drawn.map((load) => floorTimes[load])),
+    );
+  }
+  ratios.sort((a, b) => a - b);
+  return {
+    page: median(pageTimes),
+    floor: median(floorTimes),
+    ratio: median(pageTimes) / median(floorTimes),
+    low: ratios[Math.floor(RESAMPLES * 0.025)],
+    high: ratios[Math.ceil(RESAMPLES * 0.975) - 1],
+  };
+}
+
+function verdict({ ratio, low, high }, budget) {
+  if (high <= budget) {
+    return "met";
+  }
+  if (low > budget) {
+    return "missed";
+  }
+  return ratio <= budget ? "met, within the noise" : "missed, within the noise";
+}
+
+const results = []; // [name, page times, floor times, budget]
 const floorFolder = await mkdtemp(join(tmpdir(), "planet-scanner-floor-"));
 await makeFloor(floorFolder);
 const page = await serve(site);
 const floor = await serve(floorFolder);
 const files = new Set();
-const rows = [];
-let withinBudget = true;
 
 for (const engine of ["chromium", "firefox"]) {
   const browser = await launchPuppeteer(engine);
-  await timeToMenu(browser, page.origin, { worker: true }); // the first start warms the engine up
+  await timeToMenu(browser, page.origin); // the first start warms the engine up
   const pageTimes = [];
   const floorTimes = [];
   for (let load = 0; load < loads; load += 1) {
-    pageTimes.push(await timeToMenu(browser, page.origin, { files, worker: true }));
+    pageTimes.push(await timeToMenu(browser, page.origin, files));
     floorTimes.push(await timeToMenu(browser, floor.origin));
   }
   await browser.close();
-  const ratio = median(pageTimes) / median(floorTimes);
-  withinBudget &&= ratio <= TIME_BUDGET;
-  rows.push([engine, median(pageTimes), median(floorTimes), ratio]);
+  results.push([engine, pageTimes, floorTimes, TIME_BUDGET]);
 }
 await page.close();
 await floor.close();
@@ -145,14 +179,14 @@ files.add("/manifest.webmanifest");
 const phonePage = await serve(site, 0, { gzip: true, cache: true });
 const phoneFloor = await serve(floorFolder, 0, { gzip: true, cache: true });
 const chromium = await launchPuppeteer("chromium");
-await phoneVisits(chromium, phonePage.origin, true);
+await phoneVisits(chromium, phonePage.origin);
 const phoneTimes = { page: [[], []], floor: [[], []] };
 for (let load = 0; load < loads; load += 1) {
-  for (const [name, server, worker] of [
-    ["page", phonePage, true],
-    ["floor", phoneFloor, false],
+  for (const [name, server] of [
+    ["page", phonePage],
+    ["floor", phoneFloor],
   ]) {
-    const [first, repeat] = await phoneVisits(chromium, server.origin, worker);
+    const [first, repeat] = await phoneVisits(chromium, server.origin);
     phoneTimes[name][0].push(first);
     phoneTimes[name][1].push(repeat);
   }
@@ -161,30 +195,25 @@ await chromium.close();
 await phonePage.close();
 await phoneFloor.close();
 await rm(floorFolder, { recursive: true });
+results.push(["first visit", phoneTimes.page[0], phoneTimes.floor[0], TIME_BUDGET]);
+results.push(["repeat visit", phoneTimes.page[1], phoneTimes.floor[1], REPEAT_BUDGET]);
 
-console.log(`Navigation to the menu on screen, median of ${loads} loads (ms):`);
-console.log("engine       page    floor   ratio");
-for (const [engine, pageTime, floorTime, ratio] of rows) {
+let withinBudget = true;
+console.log(`Navigation to the menu on screen, median of ${loads} loads (ms); on loopback in`);
+console.log("Chromium and Firefox, then on a phone's network (Fast 4G, gzip) in Chromium:");
+console.log("              page   floor   ratio   95% interval   budget");
+results.forEach(([name, pageTimes, floorTimes, budget], index) => {
+  const result = ratioOf(pageTimes, floorTimes);
+  withinBudget &&= result.ratio <= budget;
   console.log(
-    `${engine.padEnd(10)} ${pageTime.toFixed(0).padStart(6)} ${floorTime.toFixed(0).padStart(8)}` +
-      `   ${ratio.toFixed(2)}x`,
+    `${name.padEnd(12)} ${result.page.toFixed(0).padStart(5)} ${result.floor.toFixed(0).padStart(7)}` +
+      `   ${result.ratio.toFixed(2)}x   ${result.low.toFixed(2)}-${result.high.toFixed(2)}x` +
+      `     ${budget}x: ${verdict(result, budget)}`,
   );
-}
-
-console.log(`\nOn a phone's network (Fast 4G, gzip), in Chromium, median of ${loads} loads (ms):`);
-console.log("visit        page    floor   ratio");
-for (const [index, visitName, budget] of [
-  [0, "first", TIME_BUDGET],
-  [1, "repeat", REPEAT_BUDGET],
-]) {
-  const pageTime = median(phoneTimes.page[index]);
-  const floorTime = median(phoneTimes.floor[index]);
-  withinBudget &&= pageTime / floorTime <= budget;
-  console.log(
-    `${visitName.padEnd(10)} ${pageTime.toFixed(0).padStart(6)} ${floorTime.toFixed(0).padStart(8)}` +
-      `   ${(pageTime / floorTime).toFixed(2)}x`,
-  );
-}
+  if (index === 1) {
+    console.log("");
+  }
+});
 
 console.log("\nWhat the page loads (bytes):");
 console.log("file                          raw   gzip -9");

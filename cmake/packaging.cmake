@@ -40,16 +40,13 @@ if(CMAKE_HOST_UNIX AND (PLANET_SCANNER_STATIC OR WIN32 OR EMSCRIPTEN))
         CXX_LINKER_LAUNCHER "${PROJECT_SOURCE_DIR}/packaging/record-link;${link_trace}")
     if(EMSCRIPTEN)
         target_link_options(planet-scanner PRIVATE LINKER:--trace)
-        # The page also ships xterm.js and its fit addon (src/web).
-        set(npm_packages ${PROJECT_SOURCE_DIR}/node_modules/@xterm/xterm
-            ${PROJECT_SOURCE_DIR}/node_modules/@xterm/addon-fit)
     else()
         target_link_options(planet-scanner PRIVATE LINKER:--trace,--trace) # archive members too
     endif()
     add_custom_command(OUTPUT ${notices} ${PROJECT_BINARY_DIR}/third-party.json
         COMMAND ${PROJECT_SOURCE_DIR}/packaging/third-party notices ${link_trace}
             ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz ${notices}
-            ${PROJECT_BINARY_DIR}/third-party.json ${npm_packages}
+            ${PROJECT_BINARY_DIR}/third-party.json
         DEPENDS planet-scanner ${PROJECT_SOURCE_DIR}/packaging/third-party
         COMMENT "Finding the libraries linked into the program, for its notices"
         VERBATIM)

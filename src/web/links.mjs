@@ -25,9 +25,9 @@ export function planetOf(hash) {
   return coordinates.every((value) => value >= SMALLEST && value <= LARGEST) ? parts : undefined;
 }
 
-// element: the terminal's element, with its program events; type(text): types text as keys
-// would; restart(): starts a new run.
-export function followLinks({ element, type, restart }) {
+// element: the session's element, with its program events; reply(text): enters a line as a
+// person would type it; restart(): starts a new run.
+export function followLinks({ element, reply, restart }) {
   let replies = []; // what the link has yet to type, a reply for each prompt
   let output = ""; // what the current run wrote since its last report
 
@@ -39,7 +39,7 @@ export function followLinks({ element, type, restart }) {
 
   element.addEventListener("program-reading", () => {
     if (replies.length > 0) {
-      type(`${replies.shift()}\r`);
+      reply(replies.shift());
     }
   });
   element.addEventListener("program-output", (event) => {

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The planet-scanner developers
 // SPDX-License-Identifier: MIT
 
-// The program on a web page: the page's terminal (terminal.mjs) stands in for the console. It
+// The program on a web page: the page's console (console.mjs) stands in for the console. It
 // hands over input a line at a time, as a terminal in its usual cooked mode does, shows what the
 // program writes, and gives the pause its key.
 
@@ -17,20 +17,20 @@
 
 namespace {
 
-// Waits for the next line typed on the page, line end included, and copies up to size bytes of
+// Waits for the next line entered on the page, line end included, and copies up to size bytes of
 // it into buffer; the rest is kept for the next call. Returns the count, or 0 at end of input.
 EM_ASYNC_JS(int, readFromPage, (char* buffer, int size), {
-    const bytes = await Module.terminal.read(size);
+    const bytes = await Module.pageConsole.read(size);
     HEAPU8.set(bytes, buffer);
     return bytes.length;
 });
 
 EM_JS(void, writeToPage, (const char* data, int size),
-      { Module.terminal.write(HEAPU8.slice(data, data + size)); });
+      { Module.pageConsole.write(HEAPU8.slice(data, data + size)); });
 
-// Shows the prompt, waits for one key pressed after it, unechoed, and moves to a new line.
+// Shows the prompt, waits for one key pressed (or a tap) after it, and moves to a new line.
 EM_ASYNC_JS(void, pauseOnPage, (const char* prompt, int size),
-            { await Module.terminal.pause(HEAPU8.slice(prompt, prompt + size)); });
+            { await Module.pageConsole.pause(HEAPU8.slice(prompt, prompt + size)); });
 
 constexpr std::size_t bufferSize = 1024;
 

@@ -1,13 +1,26 @@
 # SPDX-FileCopyrightText: 2026 The planet-scanner developers
 # SPDX-License-Identifier: MIT
 
-# Writes SITE/sw.js from TEMPLATE, the service worker, filling in the list of the site's files
-# (the page as "./", the address a visitor opens) and a hash of their names and contents, which
-# names the worker's cache: any change to any file gives a new cache.
+# Writes SITE/sw.js from TEMPLATE, the service worker, filling in the list of the site's files,
+# FILES (separated by commas; the page as "./", the address a visitor opens), and a hash of their
+# names and contents, which names the worker's cache: any change to any file gives a new cache.
+# Anything else in SITE, left there by an earlier build, is removed: the site is these files.
 cmake_policy(VERSION 3.25)
-file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${SITE} ${SITE}/*)
-list(REMOVE_ITEM files sw.js)
+string(REPLACE "," ";" files "${FILES}")
 list(SORT files)
+file(GLOB_RECURSE present LIST_DIRECTORIES false RELATIVE ${SITE} ${SITE}/*)
+foreach(file IN LISTS present)
+    if(NOT file IN_LIST files AND NOT file STREQUAL "sw.js")
+        file(REMOVE ${SITE}/${file})
+    endif()
+endforeach()
+file(GLOB entries ${SITE}/*)
+foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY ${entry})
+        file(REMOVE_RECURSE ${entry})
+    endif()
+endforeach()
+
 set(contents "")
 foreach(file IN LISTS files)
     file(SHA256 ${SITE}/${file} hash)

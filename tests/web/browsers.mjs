@@ -7,10 +7,11 @@
 // WebDriver protocol by WebKitWebDriver (Debian's webkit2gtk-driver) through selenium-webdriver,
 // on an Xvfb display of its own. No browser is downloaded.
 //
-// A page: goto(url), reload(), evaluate(function, ...arguments), waitFor(function,
-// ...arguments), type(text), press(key, { control }), sendCharacter(text), tap(selector),
-// setSize(width, height), newTab(url), close(); messages, what it logged (Chromium and Firefox
-// only); and puppeteer or webdriver, the puppeteer page or the WebDriver session behind it.
+// A page: goto(url), reload(), evaluate(function, ...arguments), run(script's source),
+// waitFor(function, ...arguments), type(text), press(key, { control }), sendCharacter(text),
+// tap(selector), setSize(width, height), newTab(url), close(); messages, what it logged
+// (Chromium and Firefox only); and puppeteer or webdriver, the puppeteer page or the WebDriver
+// session behind it.
 
 import { spawn } from "node:child_process";
 import { once } from "node:events";
@@ -20,9 +21,25 @@ import { Builder, By, Key } from "selenium-webdriver";
 
 export const engines = ["chromium", "firefox", "webkit"];
 
+export const CHROMIUM = "/usr/bin/chromium";
+// Chromium as the tests and the benchmarks start it: it asks the network for nothing by itself.
+export const CHROMIUM_FLAGS = [
+  // Chromium's sandbox won't start as root, which CI is.
+  ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+  // Chromium loads its address bar's pop-ups, web pages of some hundred modules, with every new
+  // tab, even headless; on two cores that work slows the page being tested or timed.
+  "--disable-features=WebUIOmniboxPopup,WebUIOmniboxFullPopup,WebUIOmniboxAimPopup",
+];
 const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 const TIMEOUT = 30000;
 const SESSION_TIMEOUT = 20000;
+const WINDOW_CHROME = 100; // more than MiniBrowser's toolbar takes of its window's height
 
 export async function launchBrowser(engine) {
   if (engine === "webkit") {
@@ -58,21 +75,9 @@ export function launchPuppeteer(engine) {
   }
   return puppeteer.launch({
     browser: "chrome",
-    executablePath: "/usr/bin/chromium",
+    executablePath: CHROMIUM,
     headless: true,
-    args: [
-      // Chromium's sandbox won't start as root, which CI is.
-      ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      // Chromium loads its address bar's pop-ups, web pages of some hundred modules, with every
-      // new tab, even headless; on two cores that work slows the page being tested or timed.
-      "--disable-features=WebUIOmniboxPopup,WebUIOmniboxFullPopup,WebUIOmniboxAimPopup",
-    ],
+    args: CHROMIUM_FLAGS,
   });
 }
 
@@ -90,6 +95,7 @@ async function puppeteerPage(page, { width, height, phone, beforeLoad }, close) 
     goto: (url) => page.goto(url),
     reload: () => page.reload(),
     evaluate: (action, ...values) => page.evaluate(action, ...values),
+    run: (source) => page.evaluate(source),
     waitFor: (condition, ...values) => page.waitForFunction(condition, {}, ...values),
     type: (text) => page.keyboard.type(text),
     async press(key, { control = false } = {}) {
@@ -183,8 +189,7 @@ async function launchWebKit() {
       if (!session) {
         throw new Error("MiniBrowser did not start, three times");
       }
-      await session.manage().window().setRect({ width, height });
-      return webDriverPage(session);
+      return webDriverPage(session, width, height);
     },
     async close() {
       await session?.quit().catch(() => {});
@@ -194,14 +199,63 @@ async function launchWebKit() {
   };
 }
 
-function webDriverPage(session) {
+// MiniBrowser's toolbar keeps its window some 450 pixels wide or more. A page narrower than its
+// window is shown in a frame of the page's size, at the top of an empty window, and the session
+// works in that frame: inside it, the page is laid out as in a window of that size.
+async function webDriverPage(session, width, height) {
+  let frame; // the page's size, when it is shown in a frame
+  let address;
+  async function show(url) {
+    address = url;
+    if (!frame) {
+      return session.get(url);
+    }
+    await session.get("about:blank");
+    const element = await session.executeAsyncScript(
+      `const [url, width, height, done] = arguments;
+       const frame = document.createElement("iframe");
+       Object.assign(frame, { src: url, width, height });
+       frame.style.border = "0";
+       document.body.style.margin = "0";
+       frame.addEventListener("load", () => done(frame), { once: true });
+       document.body.append(frame);`,
+      url,
+      frame.width,
+      frame.height,
+    );
+    await session.switchTo().frame(element);
+  }
+  async function resize(newWidth, newHeight) {
+    await session.manage().window().setRect({ width: newWidth, height: newHeight });
+    const { width: shown } = await session.manage().window().getRect();
+    const framed = frame !== undefined;
+    frame = framed || shown > newWidth ? { width: newWidth, height: newHeight } : undefined;
+    if (frame) {
+      // Room for the whole frame below the toolbar.
+      await session.manage().window().setRect({ width: shown, height: newHeight + WINDOW_CHROME });
+    }
+    if (!address || !frame) {
+      return undefined;
+    }
+    if (!framed) {
+      return show(address);
+    }
+    await session.switchTo().defaultContent();
+    await session.executeScript(
+      "Object.assign(document.querySelector('iframe'), { width: arguments[0], height: arguments[1] });",
+      newWidth,
+      newHeight,
+    );
+    return session.switchTo().frame(await session.findElement(By.css("iframe")));
+  }
+  await resize(width, height);
   const KEYS = { Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Tab: Key.TAB, " ": " " };
   const keyOf = (key) => KEYS[key] ?? key.replace(/^Key/, "").toLowerCase();
   const page = {
     webdriver: session,
     messages: undefined,
-    goto: (url) => session.get(url),
-    reload: () => session.navigate().refresh(),
+    goto: show,
+    reload: () => (frame ? show(address) : session.navigate().refresh()),
     async evaluate(action, ...values) {
       const result = await session.executeAsyncScript(
         `const done = arguments[arguments.length - 1];
@@ -214,6 +268,7 @@ function webDriverPage(session) {
       }
       return result.value;
     },
+    run: (source) => session.executeScript(source),
     // Until the condition holds; one that can't be evaluated yet (the page's script has not
     // started) does not hold.
     async waitFor(condition, ...values) {
@@ -248,7 +303,7 @@ function webDriverPage(session) {
       page.evaluate((inserted) => document.execCommand("insertText", false, inserted), text),
     // WebDriver's pointer is a mouse: its click stands in for a finger's tap.
     tap: async (selector) => (await session.findElement(By.css(selector))).click(),
-    setSize: (width, height) => session.manage().window().setRect({ width, height }),
+    setSize: resize,
     async newTab(url) {
       await session.switchTo().newWindow("tab");
       await session.get(url);

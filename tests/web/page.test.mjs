@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The planet-scanner developers
 // SPDX-License-Identifier: MIT
 
-// The page in a real browser, used as a person uses it: keys typed, text pasted, the screen
-// read, links followed, the network gone. The program's standard output is taken from the
-// page's "program-output" events and compared byte for byte with the transcripts' expected
-// output. WebKit runs what its WebDriver can drive; each test it leaves out says why.
+// The page in a real browser, used as a person uses it: lines typed and pasted, keys pressed,
+// the screen tapped, the transcript read and copied, links followed, the network gone. The
+// program's standard output is taken from the page's "program-output" events and compared byte
+// for byte with the transcripts' expected output. WebKit runs what its WebDriver can drive;
+// each test it leaves out says why.
 //
 //   BROWSER=chromium|firefox|webkit SITE=<site folder> TRANSCRIPT_DIR=<folder> \
 //   TRANSCRIPTS="<input>=<expected>,..." node --test tests/web/page.test.mjs
@@ -12,6 +13,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { launchBrowser } from "./browsers.mjs";
@@ -21,11 +23,10 @@ const { BROWSER, SITE, TRANSCRIPT_DIR, TRANSCRIPTS } = process.env;
 const WEBKIT = BROWSER === "webkit";
 const CHROMIUM = BROWSER === "chromium";
 const transcripts = TRANSCRIPTS.split(",").map((pair) => pair.split("="));
-const ENDED_NOTICE = "[The program has ended. Press Enter to run it again.]";
-const PAUSE_PROMPT = "Press any key to continue . . .";
-const DESCRIPTION_10_3_7 =
-  "The planet is uncomfortable but habitable to humans, with modest amounts of minerals." +
-  "The planet is covered in seas, with little land.";
+const ENDED_NOTICE = "[The program has ended.]";
+const PAUSE_PROMPT = "Press any key to continue . . . ";
+const STANDARD_REPLIES = ["2", "10", "-3", "7"];
+const PHONE = { width: 393, height: 851, phone: true };
 
 let server;
 let browser;
@@ -34,7 +35,7 @@ let browser;
 // server, at the head of the page's module, which the service worker keeps too.
 function serveSite(folder, port = 0) {
   const source = `(${recordProgram})();`;
-  return serve(folder, port, { inject: WEBKIT ? { into: "/terminal.mjs", source } : undefined });
+  return serve(folder, port, { inject: WEBKIT ? { into: "/console.mjs", source } : undefined });
 }
 
 before(async () => {
@@ -96,88 +97,72 @@ async function exitStatus(page) {
   );
 }
 
-// What the terminal shows, row by row, without trailing blanks.
-async function screen(page) {
-  return (await rawScreen(page)).map((row) => row.trimEnd());
+// The transcript's text, as the screen shows it and as innerText gives it.
+function transcript(page) {
+  return page.evaluate(() => document.getElementById("transcript").innerText);
 }
 
-// Rows as wide as the terminal: a line wrapped at a blank keeps it.
-function rawScreen(page) {
-  return page.evaluate(() =>
-    [...document.querySelectorAll(".xterm-rows > div")].map((row) =>
-      row.textContent.replaceAll("\u00a0", " "),
-    ),
-  );
-}
-
-// The rows from the one after the first to the one before the second, as one line.
-async function rowsBetween(page, first, second) {
-  const rows = await screen(page);
-  const start = rows.indexOf(first) + 1;
-  const end = rows.indexOf(second, start);
-  return (await rawScreen(page)).slice(start, end).join("").trimEnd();
-}
-
-async function waitForScreen(page, text) {
+async function waitForTranscript(page, text) {
   await page.waitFor(
-    (wanted) => document.querySelector(".xterm-rows")?.textContent.includes(wanted),
+    (wanted) => document.getElementById("transcript").innerText.includes(wanted),
     text,
   );
 }
 
-// Whether the browser gives a screen reader a text of that name. Chromium's tree is read whole
-// (its name queries leave out plain text); Firefox is asked by name, over WebDriver BiDi.
-async function inAccessibilityTree(page, name) {
-  if (BROWSER === "firefox") {
-    return (await page.puppeteer.$(`::-p-aria(${JSON.stringify(name)})`)) !== null;
-  }
-  const names = [];
-  const walk = (node) => {
-    names.push(node.name);
-    node.children?.forEach(walk);
-  };
-  walk(await page.puppeteer.accessibility.snapshot({ interestingOnly: false }));
-  return names.includes(name);
-}
-
-function pressKey(page, key, options) {
-  return page.press(key, options);
+function focused(page) {
+  return page.evaluate(() => document.activeElement?.id ?? "");
 }
 
 // Presses a key that hands input over (Enter, Ctrl-D) and waits for the program to take it.
 async function handOver(page, key, options) {
   const count = (await events(page)).length;
-  await pressKey(page, key, options);
+  await page.press(key, options);
   return settle(page, count);
 }
 
+// Types each reply into the line as a person does, with Enter after each.
+async function typeReplies(page, replies) {
+  let last;
+  for (const reply of replies) {
+    await page.type(reply);
+    last = await handOver(page, "Enter");
+  }
+  return last;
+}
+
+// A paste into the line, as the browser delivers it to the page. A paste of a single line is the
+// browser's own business: its text is inserted as a phone keyboard inserts text.
 function paste(page, text) {
-  return page.evaluate(async (pasted) => {
-    const { terminal } = await import(new URL("terminal.mjs", location.href).href);
-    terminal.paste(pasted);
+  if (!/[\r\n]/.test(text)) {
+    return text ? page.sendCharacter(text) : undefined;
+  }
+  return page.evaluate((pasted) => {
+    const clipboardData = new DataTransfer();
+    const event = new ClipboardEvent("paste", { clipboardData, bubbles: true, cancelable: true });
+    // Firefox copies the data given, which leaves none: the event's own takes it.
+    event.clipboardData.setData("text/plain", pasted);
+    document.getElementById("reply").dispatchEvent(event);
   }, text);
 }
 
-// Bytes that no keyboard sends become what a person can type that the program reads alike: a
-// non-ASCII letter for bytes that are not text, Ctrl and a key for a control character.
-async function textOf(input) {
-  const bytes = await readFile(join(TRANSCRIPT_DIR, `${input}.in`));
-  return new TextDecoder().decode(bytes).replaceAll("\ufffd", "é");
+// The session as a terminal shows it at the pause: the program's output, each reply echoed
+// after the prompt it answers, then the pause's prompt.
+async function typedSession(expected, replies) {
+  const prompts = [" 2:Co-ordinates\n", "Enter x:\n", "Enter y:\n", "Enter z:\n"];
+  let session = await readFile(join(TRANSCRIPT_DIR, `${expected}.out`), "latin1");
+  replies.forEach((reply, index) => {
+    session = session.replace(prompts[index], `${prompts[index]}${reply}\n`);
+  });
+  return `${session}${PAUSE_PROMPT}`;
 }
 
-const CONTROL_KEYS = { "\0": " ", "\x01": "KeyA", "\v": "KeyK", "\f": "KeyL" };
-
-async function typeCharacter(page, character) {
-  if (character === "\n" || character === "\r") {
-    return handOver(page, "Enter");
-  }
-  if (character === "\t") {
-    return pressKey(page, "Tab");
-  }
-  if (character in CONTROL_KEYS) {
-    return pressKey(page, CONTROL_KEYS[character], { control: true });
-  }
-  return page.type(character);
+// Bytes that no keyboard sends become what a person can type that the program reads alike: a
+// non-ASCII letter for bytes that are not text; a space for a control character that is white
+// space, which no text field takes from a key; the same letter for any other control character.
+async function textOf(input, { typed = false } = {}) {
+  const bytes = await readFile(join(TRANSCRIPT_DIR, `${input}.in`));
+  const text = new TextDecoder().decode(bytes).replaceAll("\ufffd", "é");
+  return typed ? text.replace(/[\t\v\f]/g, " ").replace(/[^\P{Cc}\r\n]/gu, "é") : text;
 }
 
 // End of input, as a file ends: Ctrl-D until the program stops asking.
@@ -192,7 +177,7 @@ async function expectTranscript(page, last, expected, input) {
   assert.equal(await endInput(page, last), "program-pausing", `${input}: no pause`);
   const wanted = await readFile(join(TRANSCRIPT_DIR, `${expected}.out`));
   assert.equal((await output(page)).toString("latin1"), wanted.toString("latin1"), input);
-  await pressKey(page, "KeyQ");
+  await page.press("KeyQ");
   assert.equal(await exitStatus(page), 0);
 }
 
@@ -203,8 +188,8 @@ describe(`transcripts in ${BROWSER}`, () => {
       const text = await textOf(input);
       const count = (await events(page)).length;
       await paste(page, text);
-      // A last line with no line end waits in the terminal, as it would for Enter or Ctrl-D.
-      const last = text.endsWith("\n")
+      // A last line with no line end waits in the line, as it would for Enter or Ctrl-D.
+      const last = /[\r\n]$/.test(text)
         ? await settle(page, count)
         : await handOver(page, "KeyD", { control: true });
       await expectTranscript(page, last, expected, input);
@@ -214,54 +199,34 @@ describe(`transcripts in ${BROWSER}`, () => {
     test(`${input}, typed a line at a time`, async () => {
       const { page, close } = await openPage();
       let last = "program-reading";
-      for (const character of await textOf(input)) {
+      for (const character of await textOf(input, { typed: true })) {
         if (last !== "program-reading") {
           break; // the program reads no further: the rest would be typed at the pause
         }
-        last = (await typeCharacter(page, character)) ?? last;
+        last = /[\r\n]/.test(character)
+          ? await handOver(page, "Enter")
+          : ((await page.type(character)) ?? last);
       }
       await expectTranscript(page, last, expected, input);
       await close();
     });
   }
 
-  test("the screen shows the dialogue with the echoed replies, then the pause", async () => {
+  test("the transcript is the session as a terminal shows it, to the end of the run", async () => {
     const { page, close } = await openPage();
-    for (const reply of ["2", "10", "-3", "7"]) {
-      await page.type(reply);
-      await handOver(page, "Enter");
-    }
-    await waitForScreen(page, PAUSE_PROMPT);
-    const rows = await screen(page);
-    assert.deepEqual(rows.slice(0, 16), [
-      "QX: Vantorel",
-      "Omrel V",
-      " 1:Random Planet",
-      " 2:Co-ordinates",
-      "2",
-      "Enter x:",
-      "10",
-      "Enter y:",
-      "-3",
-      "Enter z:",
-      "7",
-      "Scanning for planets in system.",
-      "...",
-      "Planet found!",
-      "The planet at 10:-3:7 is unnamed.",
-      "Known planet data:",
-    ]);
-    // The description, wrapped at the terminal's width, then the trailer's empty line.
-    assert.equal(await rowsBetween(page, "Known planet data:", ""), DESCRIPTION_10_3_7);
-    const pause = rows.indexOf(PAUSE_PROMPT);
-    assert.equal(rows[pause - 1], "");
-    assert.deepEqual(rows.slice(pause + 1).filter(Boolean), []);
+    assert.equal(await typeReplies(page, STANDARD_REPLIES), "program-pausing");
+    await waitForTranscript(page, PAUSE_PROMPT);
+    const session = await typedSession("typed-10_-3_7", STANDARD_REPLIES);
+    assert.equal(await transcript(page), session);
+    await page.press("KeyQ");
+    assert.equal(await exitStatus(page), 0);
+    assert.equal(await transcript(page), `${session}\n${ENDED_NOTICE}\n`);
     await close();
   });
 });
 
 describe(`the pause and a new run in ${BROWSER}`, () => {
-  test("waits for a key, ends the run, and Enter starts a fresh one", async () => {
+  test("a key after the pause's prompt ends the run, and Enter starts a fresh one", async () => {
     const { page, close } = await openPage();
     // A line typed ahead of the pause doesn't count: only a key pressed after its prompt does.
     await paste(page, "2 1 2 3\nq\n");
@@ -269,46 +234,59 @@ describe(`the pause and a new run in ${BROWSER}`, () => {
     const report = await output(page);
     await new Promise((resolve) => setTimeout(resolve, 300));
     assert.deepEqual(await events(page), ["program-reading", "program-pausing"]);
-    await pressKey(page, "KeyQ");
+    await page.press(" ");
     assert.equal(await exitStatus(page), 0);
-    await waitForScreen(page, ENDED_NOTICE);
-    const rows = await screen(page);
-    assert.equal(rows[rows.indexOf(ENDED_NOTICE) - 1], PAUSE_PROMPT, "the key was echoed");
+    await waitForTranscript(page, ENDED_NOTICE);
+    assert.ok((await transcript(page)).endsWith(`${PAUSE_PROMPT}\n${ENDED_NOTICE}\n`));
 
-    // Other keys leave the ended run alone; Enter clears the terminal and starts a new one.
+    // Other keys leave the ended run alone; Enter clears the transcript and starts a new one.
     await page.type("x");
     assert.equal((await events(page)).at(-1), "program-exit");
-    await page.evaluate(() => {
-      window.programRecord.output = [];
-    });
-    await handOver(page, "Enter");
-    await waitForScreen(page, " 2:Co-ordinates");
-    assert.deepEqual((await screen(page)).slice(0, 5), [
-      "QX: Vantorel",
-      "Omrel V",
-      " 1:Random Planet",
-      " 2:Co-ordinates",
-      "",
-    ]);
+    await page.evaluate(() => (window.programRecord.output = []));
+    assert.equal(await handOver(page, "Enter"), "program-reading");
+    assert.equal(
+      await transcript(page),
+      "QX: Vantorel\nOmrel V\n 1:Random Planet\n 2:Co-ordinates\n",
+    );
     await page.type("2 1 2 3");
     assert.equal(await handOver(page, "Enter"), "program-pausing");
     assert.deepEqual(await output(page), report);
     await close();
   });
 
-  test("lines typed before the program asks are kept for its reads", async () => {
-    const { page, close } = await openPage();
-    await page.type("0");
-    await handOver(page, "Enter");
-    await pressKey(page, "KeyQ");
-    await exitStatus(page);
-    // Enter starts the run; the replies after it are typed before the new program exists.
+  test("a tap at the pause ends the run without focusing the line; Scan again starts a new run", async () => {
+    const { page, close } = await openPage(PHONE);
+    await paste(page, "2 10 -3 7\n");
+    await waitForTranscript(page, PAUSE_PROMPT);
+    await page.tap("#transcript");
+    assert.equal(await exitStatus(page), 0);
+    assert.notEqual(await focused(page), "reply");
+    assert.equal(await page.evaluate(() => document.getElementById("again").hidden), false);
+
     const count = (await events(page)).length;
-    await page.evaluate(async () => {
-      const { terminal } = await import(new URL("terminal.mjs", location.href).href);
+    await page.tap("#again");
+    assert.equal(await settle(page, count), "program-reading");
+    assert.match(await transcript(page), /^QX: Vantorel\n[^]* 2:Co-ordinates\n$/);
+    assert.equal(await page.evaluate(() => document.getElementById("line").hidden), false);
+    await close();
+  });
+
+  test("lines entered before the program asks are kept for its reads", async () => {
+    const { page, close } = await openPage();
+    await typeReplies(page, ["0"]);
+    await page.press("KeyQ");
+    await exitStatus(page);
+    // Scan again starts the run; the lines are entered before the new program exists.
+    const count = (await events(page)).length;
+    await page.evaluate((replies) => {
       window.programRecord.output = [];
-      terminal.input("\r2\r10\r-3\r7\r");
-    });
+      document.getElementById("again").click();
+      const field = document.getElementById("reply");
+      for (const reply of replies) {
+        field.value = reply;
+        document.getElementById("line").requestSubmit();
+      }
+    }, STANDARD_REPLIES);
     assert.equal(await settle(page, count), "program-pausing");
     const wanted = await readFile(join(TRANSCRIPT_DIR, "typed-10_-3_7.out"));
     assert.deepEqual(await output(page), wanted);
@@ -316,18 +294,20 @@ describe(`the pause and a new run in ${BROWSER}`, () => {
   });
 });
 
-describe(`the terminal's keys in ${BROWSER}`, () => {
-  test("Backspace erases the character before it", async () => {
+describe(`the keyboard in ${BROWSER}`, () => {
+  test("the line has the focus on load and after every prompt, and is named by the prompt", async () => {
     const { page, close } = await openPage();
-    await page.type("3");
-    await pressKey(page, "Backspace");
-    await page.type("2 10 -33");
-    await pressKey(page, "Backspace");
-    await page.type(" 7");
-    assert.equal(await handOver(page, "Enter"), "program-pausing");
-    assert.match((await output(page)).toString(), /The planet at 10:-3:7 is unnamed\./);
-    await waitForScreen(page, PAUSE_PROMPT);
-    assert.ok((await screen(page)).includes("2 10 -3 7"));
+    assert.equal(await focused(page), "reply");
+    const name = () => page.evaluate(() => document.getElementById("reply").ariaLabel);
+    assert.equal(await name(), "QX: Vantorel Omrel V 1:Random Planet 2:Co-ordinates");
+    for (const [reply, prompt] of [
+      ["2", "Enter x:"],
+      ["10", "Enter y:"],
+    ]) {
+      await typeReplies(page, [reply]);
+      assert.equal(await focused(page), "reply", prompt);
+      assert.equal(await name(), prompt);
+    }
     await close();
   });
 
@@ -346,56 +326,301 @@ describe(`the terminal's keys in ${BROWSER}`, () => {
 
   test("Ctrl-D after 2 and 5: the planet at 5:0:0", async () => {
     const { page, close } = await openPage();
-    await page.type("2");
-    await handOver(page, "Enter");
-    await page.type("5");
-    assert.equal(await handOver(page, "Enter"), "program-reading");
+    assert.equal(await typeReplies(page, ["2", "5"]), "program-reading");
     assert.equal(await handOver(page, "KeyD", { control: true }), "program-pausing");
     const wanted = await readFile(join(TRANSCRIPT_DIR, "typed-5_0_0.out"));
     assert.deepEqual(await output(page), wanted);
     await close();
   });
 
-  test("Ctrl-C interrupts the run", async () => {
+  test("Ctrl-C interrupts the run, and the next run takes nothing from it", async () => {
     const { page, close } = await openPage();
-    await page.type("2");
-    await handOver(page, "Enter");
+    await typeReplies(page, ["2"]);
     await page.type("12");
-    await pressKey(page, "KeyC", { control: true });
+    await page.press("KeyC", { control: true });
     assert.equal(await exitStatus(page), 130);
-    await waitForScreen(page, ENDED_NOTICE);
-    const rows = await screen(page);
-    assert.deepEqual(rows.slice(4, 8), ["2", "Enter x:", "12^C", ENDED_NOTICE]);
+    const lines = (await transcript(page)).split("\n");
+    assert.deepEqual(lines.slice(4, 8), ["2", "Enter x:", "12^C", ENDED_NOTICE]);
     assert.doesNotMatch((await output(page)).toString(), /Scanning/);
 
-    // The interrupted run takes nothing from the next one.
     await handOver(page, "Enter");
     await page.type("2 10 -3 7");
     assert.equal(await handOver(page, "Enter"), "program-pausing");
     assert.match((await output(page)).toString(), /The planet at 10:-3:7 is unnamed\./);
-    await close();
-  });
-
-  test("text that arrives with no key, as from a phone keyboard, reaches the program once", async () => {
-    const { page, close } = await openPage();
-    for (const character of "2 10 -3 7") {
-      await page.sendCharacter(character);
-    }
-    assert.equal(await handOver(page, "Enter"), "program-pausing");
-    assert.match((await output(page)).toString(), /The planet at 10:-3:7 is unnamed\./);
-    await waitForScreen(page, PAUSE_PROMPT);
-    assert.ok((await screen(page)).includes("2 10 -3 7"));
     await close();
   });
 });
 
+// What an Android keyboard sends to a text field, through Chrome's input method: each reply
+// below is given to the page in one breath, Enter included, as the keyboard sends it.
+const androidShapes = {
+  // Each character a key with key code 229 and its text inserted, then Enter at once.
+  "each character a key-code-229 key with its text inserted": (reply) =>
+    [...reply].flatMap((character) => [
+      [
+        "Input.dispatchKeyEvent",
+        { type: "rawKeyDown", windowsVirtualKeyCode: 229, key: "Unidentified" },
+      ],
+      ["Input.insertText", { text: character }],
+      [
+        "Input.dispatchKeyEvent",
+        { type: "keyUp", windowsVirtualKeyCode: 229, key: "Unidentified" },
+      ],
+    ]),
+  // The reply composed a character at a time, a slip corrected on the way, then committed.
+  "each reply composed, corrected and committed": (reply) => [
+    ...[...reply, "e"].map((_, index, characters) => {
+      const text = index === characters.length - 1 ? `${reply}e` : reply.slice(0, index + 1);
+      return [
+        "Input.imeSetComposition",
+        { text, selectionStart: text.length, selectionEnd: text.length },
+      ];
+    }),
+    [
+      "Input.imeSetComposition",
+      { text: reply, selectionStart: reply.length, selectionEnd: reply.length },
+    ],
+    ["Input.insertText", { text: reply }],
+  ],
+};
+const ENTER_KEY = [
+  [
+    "Input.dispatchKeyEvent",
+    { type: "keyDown", key: "Enter", code: "Enter", windowsVirtualKeyCode: 13, text: "\r" },
+  ],
+  [
+    "Input.dispatchKeyEvent",
+    { type: "keyUp", key: "Enter", code: "Enter", windowsVirtualKeyCode: 13 },
+  ],
+];
+
+describe(`on a phone in ${BROWSER}`, () => {
+  const noIme = !CHROMIUM && "only Chromium's protocol types as an input method does";
+  for (const [shape, keysOf] of Object.entries(androidShapes)) {
+    test(`an Android keyboard, ${shape}, gives the planet typed`, { skip: noIme }, async () => {
+      const { page, close } = await openPage(PHONE);
+      await page.tap("#reply");
+      const client = await page.puppeteer.createCDPSession();
+      let last;
+      for (const reply of STANDARD_REPLIES) {
+        const count = (await events(page)).length;
+        await Promise.all(
+          [...keysOf(reply), ...ENTER_KEY].map(([method, parameters]) =>
+            client.send(method, parameters),
+          ),
+        );
+        last = await settle(page, count);
+      }
+      assert.equal(last, "program-pausing");
+      await waitForTranscript(page, PAUSE_PROMPT);
+      assert.equal(await transcript(page), await typedSession("typed-10_-3_7", STANDARD_REPLIES));
+      await close();
+    });
+  }
+
+  const noTouch = !CHROMIUM && "only Chromium emulates a touch screen";
+  test(
+    "on a touch screen nothing takes the focus, until a tap on the transcript",
+    { skip: noTouch },
+    async () => {
+      const { page, close } = await openPage({ ...PHONE, address: "/#10:-3:7" });
+      await waitForTranscript(page, PAUSE_PROMPT);
+      assert.equal(await focused(page), "", "the link's run raised the keyboard");
+      await page.tap("#transcript");
+      await exitStatus(page);
+      await page.tap("#again");
+      await settle(page, 2);
+      assert.equal(await focused(page), "", "a new run raised the keyboard");
+      await page.tap("#transcript");
+      assert.equal(await focused(page), "reply");
+      await close();
+    },
+  );
+
+  for (const width of [393, 320]) {
+    test(`at ${width} pixels, no word of the report is split across rows, and nothing scrolls sideways`, async () => {
+      const { page, close } = await openPage({ ...PHONE, width });
+      await paste(page, "2 10 -3 7\n");
+      await waitForTranscript(page, PAUSE_PROMPT);
+      const layout = await page.evaluate(() => {
+        const element = document.getElementById("transcript");
+        element.normalize();
+        // The rows that a range of text takes; WebKit adds an empty box at a row's start.
+        const rowsOf = (range) =>
+          new Set(
+            [...range.getClientRects()]
+              .filter((rect) => rect.width > 0)
+              .map((rect) => Math.round(rect.top)),
+          ).size;
+        const split = [];
+        let rows = 0;
+        for (const node of element.childNodes) {
+          for (const word of node.data.matchAll(/\S+/g)) {
+            const range = document.createRange();
+            range.setStart(node, word.index);
+            range.setEnd(node, word.index + word[0].length);
+            if (rowsOf(range) > 1) {
+              split.push(word[0]);
+            }
+          }
+          const whole = document.createRange();
+          whole.selectNodeContents(node);
+          rows += rowsOf(whole);
+        }
+        return {
+          split,
+          rows,
+          lines: element.innerText.split("\n").length,
+          page: document.documentElement.scrollWidth,
+          window: window.innerWidth,
+        };
+      });
+      assert.deepEqual(layout.split, []);
+      assert.ok(layout.rows > layout.lines, "the description does not wrap");
+      assert.ok(layout.page <= layout.window, JSON.stringify(layout));
+      await close();
+    });
+  }
+
+  test("with an on-screen keyboard's room taken, the pause is in sight", async () => {
+    const { page, close } = await openPage(PHONE);
+    const viewport = await page.evaluate(
+      () => document.querySelector('meta[name="viewport"]').content,
+    );
+    assert.match(viewport, /interactive-widget=resizes-content/);
+    await page.setSize(320, 260);
+    await paste(page, "2 10 -3 7\n");
+    await waitForTranscript(page, PAUSE_PROMPT);
+    const prompt = await page.evaluate(() => {
+      const text = document.getElementById("transcript").lastChild;
+      const range = document.createRange();
+      range.selectNodeContents(text);
+      const { top, bottom } = range.getBoundingClientRect();
+      return { top, bottom, height: window.innerHeight };
+    });
+    assert.ok(prompt.top >= 0 && prompt.bottom <= prompt.height, JSON.stringify(prompt));
+    await close();
+  });
+});
+
+function selectTranscript(page) {
+  return page.evaluate(() => {
+    const range = document.createRange();
+    range.selectNodeContents(document.getElementById("transcript"));
+    document.getSelection().removeAllRanges();
+    document.getSelection().addRange(range);
+  });
+}
+
+describe(`reading and copying in ${BROWSER}`, () => {
+  test("copying the transcript gives the session with the report's lines whole", async () => {
+    const { page, close } = await openPage();
+    if (page.puppeteer && CHROMIUM) {
+      await page.puppeteer
+        .browserContext()
+        .overridePermissions(server.origin, ["clipboard-read", "clipboard-write"]);
+    }
+    await typeReplies(page, STANDARD_REPLIES);
+    await waitForTranscript(page, PAUSE_PROMPT);
+    await page.press("KeyQ");
+    await exitStatus(page);
+    const count = (await events(page)).length;
+    await selectTranscript(page);
+    // In Chromium, as a person copies: Ctrl-C with text selected copies, and starts nothing.
+    const copied = CHROMIUM
+      ? await (async () => {
+          await page.press("KeyC", { control: true });
+          return page.evaluate(() => navigator.clipboard.readText());
+        })()
+      : await page.evaluate(() => document.getSelection().toString());
+    assert.equal((await events(page)).length, count);
+    const session = await typedSession("typed-10_-3_7", STANDARD_REPLIES);
+    assert.equal(copied.trimEnd(), `${session}\n${ENDED_NOTICE}`);
+    await close();
+  });
+
+  test("Ctrl-C with text selected copies rather than interrupts", async () => {
+    const { page, close } = await openPage();
+    await typeReplies(page, ["2"]);
+    await selectTranscript(page);
+    await page.press("KeyC", { control: true });
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    assert.deepEqual(await events(page), ["program-reading", "program-reading"]);
+    await close();
+  });
+});
+
+// axe-core, the accessibility engine that browsers' own tools use, against the WCAG 2.2 A and AA
+// rules and its best practices.
+const AXE_SOURCE = await readFile(createRequire(import.meta.url).resolve("axe-core"), "utf8");
+async function accessibilityViolations(page) {
+  await page.run(AXE_SOURCE);
+  return page.evaluate(async () => {
+    const tags = [
+      "wcag2a",
+      "wcag2aa",
+      "wcag21a",
+      "wcag21aa",
+      "wcag22a",
+      "wcag22aa",
+      "best-practice",
+    ];
+    const { violations } = await window.axe.run(document, {
+      runOnly: { type: "tag", values: tags },
+    });
+    return violations.map(
+      ({ id, nodes }) => `${id}: ${nodes.map((node) => node.target).join(", ")}`,
+    );
+  });
+}
+
 describe(`safe to host, usable by everyone, in ${BROWSER}`, () => {
+  test("axe-core finds nothing at the menu and at the pause", async () => {
+    for (const size of [{}, PHONE]) {
+      const { page, close } = await openPage(size);
+      assert.deepEqual(await accessibilityViolations(page), [], "at the menu");
+      await paste(page, "2 10 -3 7\n");
+      await waitForTranscript(page, PAUSE_PROMPT);
+      assert.deepEqual(await accessibilityViolations(page), [], "at the pause");
+      await close();
+    }
+  });
+
+  // Chromium's tree is also read whole, for the report's text in the log; Firefox's driver can
+  // only find a node by its role and its whole name.
+  const noTree = WEBKIT && "WebDriver has no query of the accessibility tree";
+  test(
+    "the accessibility tree shows the log, and the line named by its prompt",
+    { skip: noTree },
+    async () => {
+      const { page, close } = await openPage();
+      await typeReplies(page, ["2"]);
+      const line = await page.puppeteer.$('::-p-aria([name="Enter x:"][role="textbox"])');
+      assert.ok(line, "no line named Enter x:");
+      await paste(page, "10 -3 7\n");
+      await waitForTranscript(page, PAUSE_PROMPT);
+      const log = await page.puppeteer.$('::-p-aria([role="log"])');
+      assert.ok(log, "no log");
+      if (CHROMIUM) {
+        const texts = [];
+        const walk = (node) => {
+          texts.push(node.name ?? "");
+          node.children?.forEach(walk);
+        };
+        walk(await page.puppeteer.accessibility.snapshot({ root: log, interestingOnly: false }));
+        assert.ok(texts.join("\n").includes("The planet at 10:-3:7 is unnamed."), texts.join("\n"));
+      }
+      assert.equal(await page.evaluate(() => document.title), "Planet Scanner");
+      assert.equal(await page.evaluate(() => document.documentElement.lang), "en");
+      await close();
+    },
+  );
+
   // WebKit's driver hears neither requests nor the console: the page's own list of what it
   // loaded, and the errors the page saw, stand in for them.
   test("asks only its own origin, and logs nothing", async () => {
     const { page, messages, requests, close } = await openPage();
-    await page.type("2 10 -3 7");
-    await handOver(page, "Enter");
+    await typeReplies(page, ["2 10 -3 7"]);
     assert.deepEqual(messages ?? (await page.evaluate(() => window.programRecord.errors)), []);
     const urls = page.puppeteer
       ? requests
@@ -407,14 +632,14 @@ describe(`safe to host, usable by everyone, in ${BROWSER}`, () => {
     await close();
   });
 
-  test("a host that lacks the program still gets the terminal, and the failure is reported", async () => {
+  test("a host that lacks the program says so on the page, and the failure is reported", async () => {
     const folder = await mkdtemp(join(tmpdir(), "planet-scanner-site-"));
     await cp(SITE, folder, { recursive: true });
     await rm(join(folder, "planet-scanner.wasm"));
     const site = await serveSite(folder);
     const page = await browser.newPage({ beforeLoad: recordProgram });
     await page.goto(`${site.origin}/`);
-    await page.waitFor(() => document.querySelector("#terminal .xterm") !== null);
+    await page.waitFor(() => document.getElementById("transcript").innerText.includes("could not"));
     const pageErrors = async () =>
       page.messages?.filter((message) => message.startsWith("page error")) ??
       page.evaluate(() => window.programRecord.errors);
@@ -422,6 +647,7 @@ describe(`safe to host, usable by everyone, in ${BROWSER}`, () => {
       await new Promise((resolve) => setTimeout(resolve, 100));
     }
     assert.equal((await pageErrors()).length, 1, page.messages?.join("\n"));
+    assert.equal(await page.evaluate(() => document.getElementById("line").hidden), true);
     await page.close();
     await site.close();
     await rm(folder, { recursive: true });
@@ -437,12 +663,12 @@ describe(`safe to host, usable by everyone, in ${BROWSER}`, () => {
       const script = document.createElement("script");
       script.textContent = "window.inlineScriptRan = true;";
       const style = document.createElement("style");
-      style.textContent = "h1 { visibility: hidden; }";
+      style.textContent = "#transcript { visibility: hidden; }";
       document.head.append(script, style);
-      const heading = document.querySelector("h1");
-      heading.setAttribute("style", "display: none;");
+      const transcriptElement = document.getElementById("transcript");
+      transcriptElement.setAttribute("style", "display: none;");
       await new Promise((resolve) => setTimeout(resolve, 100));
-      const shown = getComputedStyle(heading);
+      const shown = getComputedStyle(transcriptElement);
       return {
         script: window.inlineScriptRan === true,
         style: shown.visibility === "hidden",
@@ -458,49 +684,6 @@ describe(`safe to host, usable by everyone, in ${BROWSER}`, () => {
     });
     await close();
   });
-
-  const noTree = WEBKIT && "WebDriver has no query of the accessibility tree";
-  test(
-    "the report is in the accessibility tree, and the terminal has the focus",
-    { skip: noTree },
-    async () => {
-      const { page, close } = await openPage();
-      assert.ok(await page.evaluate(() => document.activeElement.closest("#terminal") !== null));
-      assert.equal(await page.evaluate(() => document.title), "Planet Scanner");
-      assert.equal(await page.evaluate(() => document.documentElement.lang), "en");
-      await page.type("2 10 -3 7");
-      await handOver(page, "Enter");
-      const sentence = "The planet at 10:-3:7 is unnamed.";
-      await page.waitFor(
-        (wanted) =>
-          document.querySelector(".xterm-accessibility-tree")?.textContent.includes(wanted),
-        sentence,
-      );
-      assert.ok(await inAccessibilityTree(page, sentence), "not in the accessibility tree");
-      await close();
-    },
-  );
-
-  for (const width of [390, 320]) {
-    test(`at a phone's width, ${width} pixels, the page does not scroll sideways, and long lines wrap`, async () => {
-      const { page, close } = await openPage({ width, height: 844, phone: true });
-      await page.type("2 10 -3 7");
-      await handOver(page, "Enter");
-      await waitForScreen(page, PAUSE_PROMPT);
-      const widths = await page.evaluate(() => ({
-        page: document.documentElement.scrollWidth,
-        window: window.innerWidth,
-        terminal: document.querySelector(".xterm-screen").getBoundingClientRect().right,
-      }));
-      assert.ok(widths.page <= widths.window, JSON.stringify(widths));
-      assert.ok(widths.terminal <= widths.window, JSON.stringify(widths));
-      const rows = await screen(page);
-      const start = rows.indexOf("Known planet data:") + 1;
-      assert.ok(rows.indexOf("", start) - start >= 3, "the description does not wrap");
-      assert.equal(await rowsBetween(page, "Known planet data:", ""), DESCRIPTION_10_3_7);
-      await close();
-    });
-  }
 });
 
 // Waits until the program waits for its pause's key, and gives the report's coordinates.
@@ -511,14 +694,13 @@ async function reportedPlanet(page) {
 }
 
 describe(`planet links in ${BROWSER}`, () => {
-  test("a link types 2 and its coordinates, each at its prompt, and the report shows", async () => {
+  test("a link enters 2 and its coordinates, each at its prompt, and the report shows", async () => {
     const { page, close } = await openPage({ address: "/#10:-3:7" });
     assert.equal(await reportedPlanet(page), "10:-3:7");
     const wanted = await readFile(join(TRANSCRIPT_DIR, "typed-10_-3_7.out"));
     assert.deepEqual(await output(page), wanted);
-    await waitForScreen(page, PAUSE_PROMPT);
-    const rows = await screen(page);
-    assert.deepEqual(rows.slice(4, 11), ["2", "Enter x:", "10", "Enter y:", "-3", "Enter z:", "7"]);
+    await waitForTranscript(page, PAUSE_PROMPT);
+    assert.equal(await transcript(page), await typedSession("typed-10_-3_7", STANDARD_REPLIES));
     assert.equal(await page.evaluate(() => location.hash), "#10:-3:7");
     await close();
   });
@@ -535,13 +717,13 @@ describe(`planet links in ${BROWSER}`, () => {
 
   test("a new link in an open page starts a run for it, and so does the back button", async () => {
     const { page, close } = await openPage({ address: "/#1:2:3" });
-    await waitForScreen(page, "The planet at 1:2:3 is unnamed.");
+    await waitForTranscript(page, "The planet at 1:2:3 is unnamed.");
     await page.evaluate(() => (location.hash = "#-4:5:2147483647"));
-    await waitForScreen(page, "The planet at -4:5:2147483647 is unnamed.");
-    await waitForScreen(page, PAUSE_PROMPT);
-    assert.equal((await screen(page))[0], "QX: Vantorel", "not a new run");
+    await waitForTranscript(page, "The planet at -4:5:2147483647 is unnamed.");
+    await waitForTranscript(page, PAUSE_PROMPT);
+    assert.match(await transcript(page), /^QX: Vantorel\n/, "not a new run");
     await page.evaluate(() => history.back());
-    await waitForScreen(page, "The planet at 1:2:3 is unnamed.");
+    await waitForTranscript(page, "The planet at 1:2:3 is unnamed.");
     assert.equal(await page.evaluate(() => location.hash), "#1:2:3");
     await close();
   });
@@ -618,7 +800,7 @@ describe(`offline, and updated, in ${BROWSER}`, () => {
       for (const [file, mark] of [
         ["index.html", `<meta name="build" content="${name}" />`],
         ["page.css", `:root { --build: "${name}"; }`],
-        ["terminal.mjs", `export const build = "${name}";\n${programMark}`],
+        ["console.mjs", `export const build = "${name}";\n${programMark}`],
         ["planet-scanner.mjs", `export const build = "${name}";`],
       ]) {
         const original = await readFile(join(SITE, file), "utf8");
@@ -635,9 +817,9 @@ describe(`offline, and updated, in ${BROWSER}`, () => {
       page.evaluate(async () => [
         document.querySelector('meta[name="build"]').content,
         getComputedStyle(document.documentElement).getPropertyValue("--build").trim().slice(1, -1),
-        (await import(new URL("terminal.mjs", location.href).href)).build,
+        (await import(new URL("console.mjs", location.href).href)).build,
         (await import(new URL("planet-scanner.mjs", location.href).href)).build,
-        (await import(new URL("terminal.mjs", location.href).href)).programBuild,
+        (await import(new URL("console.mjs", location.href).href)).programBuild,
       ]);
 
     await makeBuild("a");
@@ -674,71 +856,4 @@ describe(`offline, and updated, in ${BROWSER}`, () => {
     assert.deepEqual(installabilityErrors, []);
     await page.close();
   });
-});
-
-describe(`on a phone in ${BROWSER}`, () => {
-  test("an on-screen keyboard's room taken, the terminal refits and the pause is in sight", async () => {
-    const { page, close } = await openPage({ width: 390, height: 844, phone: true });
-    const viewport = await page.evaluate(
-      () => document.querySelector('meta[name="viewport"]').content,
-    );
-    assert.match(viewport, /interactive-widget=resizes-content/);
-    await page.type("2 10 -3 7");
-    await handOver(page, "Enter");
-    await waitForScreen(page, PAUSE_PROMPT);
-    const rowsBefore = (await rawScreen(page)).length;
-    await page.setSize(390, 260);
-    await page.waitFor(
-      (before) => document.querySelectorAll(".xterm-rows > div").length < before,
-      rowsBefore,
-    );
-    assert.ok((await screen(page)).includes(PAUSE_PROMPT), (await screen(page)).join("\n"));
-    await close();
-  });
-
-  test("a tap on the terminal focuses its input, which asks for no completions", async () => {
-    const { page, close } = await openPage({ width: 390, height: 844, phone: true });
-    await page.evaluate(() => document.activeElement.blur());
-    await page.tap(".xterm-screen");
-    const input = await page.evaluate(() => {
-      const focused = document.activeElement;
-      return {
-        inTerminal: focused.closest("#terminal") !== null,
-        attributes: ["autocomplete", "autocorrect", "autocapitalize", "spellcheck"].map((name) =>
-          focused.getAttribute(name),
-        ),
-      };
-    });
-    assert.deepEqual(input, { inTerminal: true, attributes: ["off", "off", "off", "false"] });
-    await close();
-  });
-
-  const noIme = !CHROMIUM && "only Chromium's protocol composes text as an input method does";
-  test(
-    "a phone keyboard's composed and corrected text reaches the program once",
-    { skip: noIme },
-    async () => {
-      const { page, close } = await openPage({ width: 390, height: 844, phone: true });
-      const client = await page.puppeteer.createCDPSession();
-      for (const [composing, committed] of [
-        [["2"], "2 "],
-        [["1", "10"], "10 "],
-        [["-", "-e", "-3"], "-3 "],
-        [["7"], "7"],
-      ]) {
-        for (const text of composing) {
-          await client.send("Input.imeSetComposition", {
-            text,
-            selectionStart: text.length,
-            selectionEnd: text.length,
-          });
-        }
-        await client.send("Input.insertText", { text: committed });
-      }
-      assert.equal(await handOver(page, "Enter"), "program-pausing");
-      const wanted = await readFile(join(TRANSCRIPT_DIR, "typed-10_-3_7.out"));
-      assert.deepEqual(await output(page), wanted);
-      await close();
-    },
-  );
 });
