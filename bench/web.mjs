@@ -43,7 +43,7 @@ const FAST_4G = {
 // The floor: the site's page with the program and its modules swapped for one that writes the
 // banner and then starts the service worker, as the page does once the menu is on screen. Its
 // worker keeps its own files, the program's among them, as the page's does.
-const FLOOR_SCRIPT = `import { workOffline } from "./offline.mjs";
+const FLOOR_SCRIPT = `import { workOffline } from "./offline.js";
 document.getElementById("transcript").append("QX: Vantorel\\nOmrel V\\n 1:Random Planet\\n 2:Co-ordinates\\n");
 setTimeout(workOffline);
 `;
@@ -53,12 +53,12 @@ async function makeFloor(folder) {
   const page = await readFile(join(site, "index.html"), "utf8");
   const floorPage = page
     .replace(/\s*<link rel="preload" href="planet-scanner.wasm"[^>]*>/, "")
-    .replace(/\s*<script type="module" src="(planet-scanner|links).mjs"><\/script>/g, "")
-    .replace('src="console.mjs"', 'src="floor.mjs"');
+    .replace(/\s*<script type="module" src="(planet-scanner|links).js"><\/script>/g, "")
+    .replace('src="console.js"', 'src="floor.js"');
   await writeFile(join(folder, "index.html"), floorPage);
-  await writeFile(join(folder, "floor.mjs"), FLOOR_SCRIPT);
+  await writeFile(join(folder, "floor.js"), FLOOR_SCRIPT);
   const worker = await readFile(join(site, "sw.js"), "utf8");
-  await writeFile(join(folder, "sw.js"), worker.replace('"console.mjs"', '"floor.mjs"'));
+  await writeFile(join(folder, "sw.js"), worker.replace('"console.js"', '"floor.js"'));
 }
 
 // Runs in the page before its scripts: notes the time at which the menu shows on screen.

@@ -54,8 +54,10 @@ if(CMAKE_HOST_UNIX AND (PLANET_SCANNER_STATIC OR WIN32 OR EMSCRIPTEN))
 endif()
 
 if(EMSCRIPTEN)
-    # The site, ready to upload, with the README and the licence beside it (src/web).
+    # The site, ready to upload, with the README and the licence beside it (src/web), and the
+    # documents that the README links to, hosting among them, so that the .zip stands alone.
     install(FILES README.md LICENSE DESTINATION .)
+    install(FILES docs/hosting.md docs/packaging.md docs/web.md DESTINATION docs)
     set(notices_destination .)
     set(default_packages zip)
 elseif(WIN32)

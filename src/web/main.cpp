@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The planet-scanner developers
 // SPDX-License-Identifier: MIT
 
-// The program on a web page: the page's console (console.mjs) stands in for the console. It
+// The program on a web page: the page's console (console.js) stands in for the console. It
 // hands over input a line at a time, as a terminal in its usual cooked mode does, shows what the
 // program writes, and gives the pause its key.
 

@@ -232,7 +232,10 @@ async function webDriverPage(session, width, height) {
     frame = framed || shown > newWidth ? { width: newWidth, height: newHeight } : undefined;
     if (frame) {
       // Room for the whole frame below the toolbar.
-      await session.manage().window().setRect({ width: shown, height: newHeight + WINDOW_CHROME });
+      await session
+        .manage()
+        .window()
+        .setRect({ width: shown, height: newHeight + WINDOW_CHROME });
     }
     if (!address || !frame) {
       return undefined;

@@ -12,20 +12,34 @@
 
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { cp, mkdtemp, readFile, rm } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { launchBrowser } from "./browsers.mjs";
 import { serve } from "./server.mjs";
+import {
+  PAUSE_PROMPT,
+  RECORDER_SOURCE,
+  STANDARD_REPLIES,
+  events,
+  expectStandardReport,
+  expectUpdate,
+  expectedOutput,
+  handOver,
+  logged,
+  output,
+  recordProgram,
+  reportedPlanet,
+  settle,
+  untilKept,
+} from "./session.mjs";
 
 const { BROWSER, SITE, TRANSCRIPT_DIR, TRANSCRIPTS } = process.env;
 const WEBKIT = BROWSER === "webkit";
 const CHROMIUM = BROWSER === "chromium";
 const transcripts = TRANSCRIPTS.split(",").map((pair) => pair.split("="));
 const ENDED_NOTICE = "[The program has ended.]";
-const PAUSE_PROMPT = "Press any key to continue . . . ";
-const STANDARD_REPLIES = ["2", "10", "-3", "7"];
 const PHONE = { width: 393, height: 851, phone: true };
 
 let server;
@@ -34,8 +48,8 @@ let browser;
 // WebDriver runs no script before the page's own: WebKit's pages get the recorder from the
 // server, at the head of the page's module, which the service worker keeps too.
 function serveSite(folder, port = 0) {
-  const source = `(${recordProgram})();`;
-  return serve(folder, port, { inject: WEBKIT ? { into: "/console.mjs", source } : undefined });
+  const inject = WEBKIT ? { into: "/console.js", source: RECORDER_SOURCE } : undefined;
+  return serve(folder, port, { inject });
 }
 
 before(async () => {
@@ -48,21 +62,6 @@ after(async () => {
   await server?.close();
 });
 
-// Runs in the page before its own scripts: keeps what the program wrote, when it waited, and
-// what went wrong in the page (for WebKit, whose driver can't hear the console).
-function recordProgram() {
-  const record = { output: [], events: [], errors: [] };
-  window.programRecord = record;
-  document.addEventListener("program-output", (event) => record.output.push(...event.detail));
-  for (const type of ["program-reading", "program-pausing", "program-exit"]) {
-    document.addEventListener(type, (event) => record.events.push({ type, detail: event.detail }));
-  }
-  window.addEventListener("error", (event) => record.errors.push(String(event.message)));
-  window.addEventListener("unhandledrejection", (event) =>
-    record.errors.push(String(event.reason)),
-  );
-}
-
 // A fresh page, as a new visitor opens it (at the address given), waiting at the menu.
 async function openPage({ width = 1024, height = 768, phone = false, address = "/" } = {}) {
   const page = await browser.newPage({ width, height, phone, beforeLoad: recordProgram });
@@ -70,22 +69,7 @@ async function openPage({ width = 1024, height = 768, phone = false, address = "
   page.puppeteer?.on("request", (request) => requests.push(request.url()));
   await page.goto(`${server.origin}${address}`);
   await settle(page, 0);
-  return { page, messages: page.messages, requests, close: () => page.close() };
-}
-
-function events(page) {
-  return page.evaluate(() => window.programRecord.events.map((event) => event.type));
-}
-
-// Waits for the program to wait again, for a line, for the pause's key or for nothing (it
-// ended), after the count of such waits given, and says which.
-async function settle(page, count) {
-  await page.waitFor((seen) => window.programRecord.events.length > seen, count);
-  return (await events(page)).at(-1);
-}
-
-async function output(page) {
-  return Buffer.from(await page.evaluate(() => window.programRecord.output));
+  return { page, requests, close: () => page.close() };
 }
 
 async function exitStatus(page) {
@@ -111,13 +95,6 @@ async function waitForTranscript(page, text) {
 
 function focused(page) {
   return page.evaluate(() => document.activeElement?.id ?? "");
-}
-
-// Presses a key that hands input over (Enter, Ctrl-D) and waits for the program to take it.
-async function handOver(page, key, options) {
-  const count = (await events(page)).length;
-  await page.press(key, options);
-  return settle(page, count);
 }
 
 // Types each reply into the line as a person does, with Enter after each.
@@ -175,7 +152,7 @@ async function endInput(page, last) {
 
 async function expectTranscript(page, last, expected, input) {
   assert.equal(await endInput(page, last), "program-pausing", `${input}: no pause`);
-  const wanted = await readFile(join(TRANSCRIPT_DIR, `${expected}.out`));
+  const wanted = await expectedOutput(expected);
   assert.equal((await output(page)).toString("latin1"), wanted.toString("latin1"), input);
   await page.press("KeyQ");
   assert.equal(await exitStatus(page), 0);
@@ -288,7 +265,7 @@ describe(`the pause and a new run in ${BROWSER}`, () => {
       }
     }, STANDARD_REPLIES);
     assert.equal(await settle(page, count), "program-pausing");
-    const wanted = await readFile(join(TRANSCRIPT_DIR, "typed-10_-3_7.out"));
+    const wanted = await expectedOutput("typed-10_-3_7");
     assert.deepEqual(await output(page), wanted);
     await close();
   });
@@ -328,7 +305,7 @@ describe(`the keyboard in ${BROWSER}`, () => {
     const { page, close } = await openPage();
     assert.equal(await typeReplies(page, ["2", "5"]), "program-reading");
     assert.equal(await handOver(page, "KeyD", { control: true }), "program-pausing");
-    const wanted = await readFile(join(TRANSCRIPT_DIR, "typed-5_0_0.out"));
+    const wanted = await expectedOutput("typed-5_0_0");
     assert.deepEqual(await output(page), wanted);
     await close();
   });
@@ -491,14 +468,13 @@ describe(`on a phone in ${BROWSER}`, () => {
     await page.setSize(320, 260);
     await paste(page, "2 10 -3 7\n");
     await waitForTranscript(page, PAUSE_PROMPT);
-    const prompt = await page.evaluate(() => {
-      const text = document.getElementById("transcript").lastChild;
+    // The page scrolls at its next frame.
+    await page.waitFor(() => {
       const range = document.createRange();
-      range.selectNodeContents(text);
+      range.selectNodeContents(document.getElementById("transcript").lastChild);
       const { top, bottom } = range.getBoundingClientRect();
-      return { top, bottom, height: window.innerHeight };
+      return top >= 0 && bottom <= window.innerHeight;
     });
-    assert.ok(prompt.top >= 0 && prompt.bottom <= prompt.height, JSON.stringify(prompt));
     await close();
   });
 });
@@ -619,9 +595,9 @@ describe(`safe to host, usable by everyone, in ${BROWSER}`, () => {
   // WebKit's driver hears neither requests nor the console: the page's own list of what it
   // loaded, and the errors the page saw, stand in for them.
   test("asks only its own origin, and logs nothing", async () => {
-    const { page, messages, requests, close } = await openPage();
+    const { page, requests, close } = await openPage();
     await typeReplies(page, ["2 10 -3 7"]);
-    assert.deepEqual(messages ?? (await page.evaluate(() => window.programRecord.errors)), []);
+    assert.deepEqual(await logged(page), []);
     const urls = page.puppeteer
       ? requests
       : await page.evaluate(() => performance.getEntriesByType("resource").map(({ name }) => name));
@@ -686,18 +662,11 @@ describe(`safe to host, usable by everyone, in ${BROWSER}`, () => {
   });
 });
 
-// Waits until the program waits for its pause's key, and gives the report's coordinates.
-async function reportedPlanet(page) {
-  await page.waitFor(() => window.programRecord.events.at(-1)?.type === "program-pausing");
-  const report = (await output(page)).toString();
-  return report.match(/The planet at (-?\d+:-?\d+:-?\d+) is unnamed\./)[1];
-}
-
 describe(`planet links in ${BROWSER}`, () => {
   test("a link enters 2 and its coordinates, each at its prompt, and the report shows", async () => {
     const { page, close } = await openPage({ address: "/#10:-3:7" });
     assert.equal(await reportedPlanet(page), "10:-3:7");
-    const wanted = await readFile(join(TRANSCRIPT_DIR, "typed-10_-3_7.out"));
+    const wanted = await expectedOutput("typed-10_-3_7");
     assert.deepEqual(await output(page), wanted);
     await waitForTranscript(page, PAUSE_PROMPT);
     assert.equal(await transcript(page), await typedSession("typed-10_-3_7", STANDARD_REPLIES));
@@ -730,35 +699,15 @@ describe(`planet links in ${BROWSER}`, () => {
 
   test("anything else after # is ignored: the menu waits, and nothing is logged", async () => {
     for (const hash of ["#1:2", "#a:b:c", "#2147483648:0:0", "#1:2:3:4", "#%20", "#01:2:3"]) {
-      const { page, messages, close } = await openPage({ address: `/${hash}` });
+      const { page, close } = await openPage({ address: `/${hash}` });
       await new Promise((resolve) => setTimeout(resolve, 300));
       assert.deepEqual(await events(page), ["program-reading"], hash);
       assert.match((await output(page)).toString(), /\n 2:Co-ordinates\n$/, hash);
-      assert.deepEqual(messages ?? (await page.evaluate(() => window.programRecord.errors)), []);
+      assert.deepEqual(await logged(page), []);
       await close();
     }
   });
 });
-
-// Types the standard replies into a page that waits at the menu, and checks the whole report.
-async function expectStandardReport(page) {
-  await settle(page, 0);
-  await page.type("2 10 -3 7");
-  assert.equal(await handOver(page, "Enter"), "program-pausing");
-  const wanted = await readFile(join(TRANSCRIPT_DIR, "typed-10_-3_7.out"));
-  assert.deepEqual(await output(page), wanted);
-}
-
-// Waits until the page's service worker keeps the site, in the one cache of a build ending so.
-function untilKept(page, build = "") {
-  return page.waitFor(async (ending) => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    const names = await caches.keys();
-    return registration?.active && !registration.waiting && names.length === 1
-      ? names[0].endsWith(ending)
-      : false;
-  }, build);
-}
 
 describe(`offline, and updated, in ${BROWSER}`, () => {
   test("with the network gone, a reload, a new tab and the installed app scan planets", async () => {
@@ -785,61 +734,11 @@ describe(`offline, and updated, in ${BROWSER}`, () => {
   test("a new build is the page within two reloads, and no load mixes two builds", async () => {
     const folder = await mkdtemp(join(tmpdir(), "planet-scanner-site-"));
     await cp(SITE, folder, { recursive: true });
-    const worker = await readFile(join(SITE, "sw.js"), "utf8");
-    const build = worker.match(/const CACHE = `\$\{PREFIX\}([0-9a-f]+)`/)[1];
-    // Marks five files of the page as of a build: the page, its style, its module, the
-    // program's loader and the program, whose mark (a custom section) the page's module reads
-    // from the program it compiled. The second build also has another name, as any change to the
-    // site gives it.
-    const programMark = `export const programBuild = new TextDecoder().decode(
-      WebAssembly.Module.customSections(await program, "build")[0]);`;
-    async function makeBuild(name) {
-      const program = await readFile(join(SITE, "planet-scanner.wasm"));
-      const section = Buffer.from([0, 7, 5, ...Buffer.from(`build${name}`)]);
-      await writeFile(join(folder, "planet-scanner.wasm"), Buffer.concat([program, section]));
-      for (const [file, mark] of [
-        ["index.html", `<meta name="build" content="${name}" />`],
-        ["page.css", `:root { --build: "${name}"; }`],
-        ["console.mjs", `export const build = "${name}";\n${programMark}`],
-        ["planet-scanner.mjs", `export const build = "${name}";`],
-      ]) {
-        const original = await readFile(join(SITE, file), "utf8");
-        const marked =
-          file === "index.html"
-            ? original.replace("</head>", `${mark}</head>`)
-            : `${original}\n${mark}\n`;
-        await writeFile(join(folder, file), marked);
-      }
-      await writeFile(join(folder, "sw.js"), worker.replace(build, `${name}${build.slice(1)}`));
-    }
-    const buildsOfPage = async (page) =>
-      (await settle(page, 0)) &&
-      page.evaluate(async () => [
-        document.querySelector('meta[name="build"]').content,
-        getComputedStyle(document.documentElement).getPropertyValue("--build").trim().slice(1, -1),
-        (await import(new URL("console.mjs", location.href).href)).build,
-        (await import(new URL("planet-scanner.mjs", location.href).href)).build,
-        (await import(new URL("console.mjs", location.href).href)).programBuild,
-      ]);
-
-    await makeBuild("a");
     const site = await serveSite(folder);
     const page = await browser.newPage({ beforeLoad: recordProgram });
     await page.goto(`${site.origin}/`);
-    await untilKept(page, `a${build.slice(1)}`);
-    await page.reload();
-    assert.deepEqual(await buildsOfPage(page), ["a", "a", "a", "a", "a"]);
-
-    await makeBuild("b");
-    await page.reload();
-    assert.deepEqual(await buildsOfPage(page), ["a", "a", "a", "a", "a"], "the first reload");
-    await expectStandardReport(page);
-    await untilKept(page, `b${build.slice(1)}`);
-    // The address now links to the planet reported, which the new build scans again.
-    await page.reload();
-    assert.deepEqual(await buildsOfPage(page), ["b", "b", "b", "b", "b"], "the second reload");
-    assert.equal(await reportedPlanet(page), "10:-3:7");
-    assert.deepEqual(await output(page), await readFile(join(TRANSCRIPT_DIR, "typed-10_-3_7.out")));
+    await untilKept(page);
+    await expectUpdate(page, SITE, folder);
     await page.close();
     await site.close();
     await rm(folder, { recursive: true });

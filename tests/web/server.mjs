@@ -9,7 +9,7 @@
 // asking browsers to check with it before they use a copy (no-cache). For the tests and the
 // benchmark, serve() can also:
 // - run a script of the test's before the page's own, where the browser's driver can't: its
-//   source is put at the head of a file of the page (inject: { into: "/terminal.mjs", source });
+//   source is put at the head of a file of the page (inject: { into: "/console.js", source });
 // - compress what it sends with gzip, when the browser accepts it (gzip: true);
 // - let browsers keep what it sends for an hour without asking (cache: true).
 
@@ -21,7 +21,6 @@ import { gzipSync } from "node:zlib";
 
 const types = {
   ".html": "text/html; charset=utf-8",
-  ".mjs": "text/javascript; charset=utf-8",
   ".js": "text/javascript; charset=utf-8",
   ".css": "text/css; charset=utf-8",
   ".wasm": "application/wasm",

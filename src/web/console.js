@@ -16,9 +16,9 @@
 // "program-pausing" when the pause waits for its key; and "program-exit" with the exit status
 // (130 when Ctrl-C interrupted the run, as a shell reports it).
 
-import createPlanetScanner from "./planet-scanner.mjs";
-import { followLinks } from "./links.mjs";
-import { workOffline } from "./offline.mjs";
+import createPlanetScanner from "./planet-scanner.js";
+import { followLinks } from "./links.js";
+import { workOffline } from "./offline.js";
 
 const INTERRUPTED = 130;
 const ENDED_NOTICE = "[The program has ended.]";

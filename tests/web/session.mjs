@@ -1,0 +1,166 @@
+// SPDX-FileCopyrightText: 2026 The planet-scanner developers
+// SPDX-License-Identifier: MIT
+
+// What the page's suites share: the recorder of the program's output and waits, which runs in
+// the page before its own scripts, and the steps and checks of a session, on a page of
+// browsers.mjs. The expected outputs are read from TRANSCRIPT_DIR.
+
+import assert from "node:assert/strict";
+import { readFile, utimes, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+
+export const PAUSE_PROMPT = "Press any key to continue . . . ";
+export const STANDARD_REPLIES = ["2", "10", "-3", "7"];
+
+// Runs in the page before its own scripts: keeps what the program wrote, when it waited, and
+// what went wrong in the page (for WebKit, whose driver can't hear the console).
+export function recordProgram() {
+  const record = { output: [], events: [], errors: [] };
+  window.programRecord = record;
+  document.addEventListener("program-output", (event) => record.output.push(...event.detail));
+  for (const type of ["program-reading", "program-pausing", "program-exit"]) {
+    document.addEventListener(type, (event) => record.events.push({ type, detail: event.detail }));
+  }
+  window.addEventListener("error", (event) => record.errors.push(String(event.message)));
+  window.addEventListener("unhandledrejection", (event) =>
+    record.errors.push(String(event.reason)),
+  );
+}
+
+// The recorder as a script's source, for a browser that can't run it before the page's own.
+export const RECORDER_SOURCE = `(${recordProgram})();`;
+
+export function expectedOutput(name) {
+  return readFile(join(process.env.TRANSCRIPT_DIR, `${name}.out`));
+}
+
+export function events(page) {
+  return page.evaluate(() => window.programRecord.events.map((event) => event.type));
+}
+
+// Waits for the program to wait again, for a line, for the pause's key or for nothing (it
+// ended), after the count of such waits given, and says which.
+export async function settle(page, count) {
+  await page.waitFor((seen) => window.programRecord.events.length > seen, count);
+  return (await events(page)).at(-1);
+}
+
+export async function output(page) {
+  return Buffer.from(await page.evaluate(() => window.programRecord.output));
+}
+
+// What the page logged: the console (Chromium and Firefox), or the errors the page saw.
+export async function logged(page) {
+  return page.messages ?? page.evaluate(() => window.programRecord.errors);
+}
+
+// Presses a key that hands input over (Enter, Ctrl-D) and waits for the program to take it.
+export async function handOver(page, key, options) {
+  const count = (await events(page)).length;
+  await page.press(key, options);
+  return settle(page, count);
+}
+
+// Types the standard replies into a page that waits at the menu, and checks the whole report.
+export async function expectStandardReport(page) {
+  await settle(page, 0);
+  await page.type("2 10 -3 7");
+  assert.equal(await handOver(page, "Enter"), "program-pausing");
+  assert.deepEqual(await output(page), await expectedOutput("typed-10_-3_7"));
+}
+
+// Waits until the program waits for its pause's key, and gives the report's coordinates.
+export async function reportedPlanet(page) {
+  await page.waitFor(() => window.programRecord.events.at(-1)?.type === "program-pausing");
+  const report = (await output(page)).toString();
+  return report.match(/The planet at (-?\d+:-?\d+:-?\d+) is unnamed\./)[1];
+}
+
+// Waits until the page's service worker keeps the site, in the one cache of a build ending so.
+export function untilKept(page, build = "") {
+  return page.waitFor(async (ending) => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const names = await caches.keys();
+    return registration?.active && !registration.waiting && names.length === 1
+      ? names[0].endsWith(ending)
+      : false;
+  }, build);
+}
+
+// The site's build, as its worker names its cache.
+export async function buildOf(site) {
+  const worker = await readFile(join(site, "sw.js"), "utf8");
+  return worker.match(/const CACHE = `\$\{PREFIX\}([0-9a-f]+)`/)[1];
+}
+
+// Makes the copy of the site in folder a build of its own, whose name is the build's with its
+// first digit replaced by mark, a letter that no hexadecimal digit is: five of its files carry the mark (the page, its style, its
+// module, the program's loader and the program, whose mark, a custom section, the page's module
+// reads from the program it compiled), and the worker's cache has the build's name. The files
+// are dated later than any of an earlier build, as a new upload is: servers' validators have
+// whole seconds, and a file of the same size and second would pass for unchanged. With
+// prefix, the page's module starts with it (the recorder, for WebKit).
+let uploads = 0;
+export async function markBuild(site, folder, mark, prefix = "") {
+  const build = await buildOf(site);
+  const programMark = `export const programBuild = new TextDecoder().decode(
+    WebAssembly.Module.customSections(await program, "build")[0]);`;
+  const program = await readFile(join(site, "planet-scanner.wasm"));
+  const section = Buffer.from([0, 7, 5, ...Buffer.from(`build${mark}`)]);
+  const marked = { "planet-scanner.wasm": Buffer.concat([program, section]) };
+  for (const [file, text] of [
+    ["index.html", `<meta name="build" content="${mark}" />`],
+    ["page.css", `:root { --build: "${mark}"; }`],
+    ["console.js", `export const build = "${mark}";\n${programMark}`],
+    ["planet-scanner.js", `export const build = "${mark}";`],
+  ]) {
+    const original = await readFile(join(site, file), "utf8");
+    marked[file] =
+      file === "index.html"
+        ? original.replace("</head>", `${text}</head>`)
+        : `${file === "console.js" ? prefix : ""}${original}\n${text}\n`;
+  }
+  const worker = await readFile(join(site, "sw.js"), "utf8");
+  marked["sw.js"] = worker.replace(build, `${mark}${build.slice(1)}`);
+  uploads += 1;
+  const uploaded = Date.now() / 1000 + uploads * 2;
+  for (const [file, contents] of Object.entries(marked)) {
+    await writeFile(join(folder, file), contents);
+    await utimes(join(folder, file), uploaded, uploaded);
+  }
+  return `${mark}${build.slice(1)}`;
+}
+
+// The marks of the five files of the page that is open, once it waits at the menu.
+export async function buildsOfPage(page) {
+  await settle(page, 0);
+  return page.evaluate(async () => [
+    document.querySelector('meta[name="build"]').content,
+    getComputedStyle(document.documentElement).getPropertyValue("--build").trim().slice(1, -1),
+    (await import(new URL("console.js", location.href).href)).build,
+    (await import(new URL("planet-scanner.js", location.href).href)).build,
+    (await import(new URL("console.js", location.href).href)).programBuild,
+  ]);
+}
+
+// A new build, which must be the page within two reloads of a page that has kept an earlier
+// one, never a mix of the two: site is the tested site, folder the copy that a server serves,
+// page the open page, kept by its worker.
+export async function expectUpdate(page, site, folder, prefix) {
+  const first = await markBuild(site, folder, "x", prefix);
+  await page.reload();
+  await untilKept(page, first);
+  await page.reload();
+  assert.deepEqual(await buildsOfPage(page), ["x", "x", "x", "x", "x"]);
+
+  const second = await markBuild(site, folder, "y", prefix);
+  await page.reload();
+  assert.deepEqual(await buildsOfPage(page), ["x", "x", "x", "x", "x"], "the first reload");
+  await expectStandardReport(page);
+  await untilKept(page, second);
+  // The address now links to the planet reported, which the new build scans again.
+  await page.reload();
+  assert.deepEqual(await buildsOfPage(page), ["y", "y", "y", "y", "y"], "the second reload");
+  assert.equal(await reportedPlanet(page), "10:-3:7");
+  assert.deepEqual(await output(page), await expectedOutput("typed-10_-3_7"));
+}
