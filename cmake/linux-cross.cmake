@@ -13,11 +13,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The compiler checks read this file again, in projects of their own.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PLANET_SCANNER_CROSS_TARGET PLANET_SCANNER_STATIC)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PLANET_SCANNER_CROSS_TARGET)
 
-# Every executable is self-contained, so that the emulator runs it without the target's
-# libraries; a build for a Debian package links dynamically (PLANET_SCANNER_STATIC=OFF), and its
+# A static build (PLANET_SCANNER_STATIC) links every executable statically, so that the emulator
+# runs it without the target's libraries; a build for a Debian package links dynamically, and its
 # emulator is given the cross toolchain's libraries (qemu's -L).
-if(PLANET_SCANNER_STATIC)
-    set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-endif()

@@ -3,9 +3,10 @@
 
 cmake_minimum_required(VERSION 3.25)
 # Fails unless the Windows executable PROGRAM imports DLLs that come with Windows only: the C++
-# runtime, libgcc and winpthreads must be linked in, not needed beside it. OBJDUMP reads its
-# import table.
-set(system_dlls KERNEL32.dll msvcrt.dll)
+# runtime, libgcc, winpthreads and the stack protector's libssp must be linked in, not needed
+# beside it. OBJDUMP reads its import table. ADVAPI32.dll gives libssp the system's random source
+# for its guard value.
+set(system_dlls KERNEL32.dll msvcrt.dll ADVAPI32.dll)
 
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
 if(NOT status STREQUAL "0")

@@ -152,7 +152,7 @@ ChildResult runChild(const std::string& program, const ChildSetup& setup) {
         }
         ::execve(program.c_str(), argv.data(), setup.environment.empty() ? environ : envp.data());
         const char message[] = "exec failed\n";
-        static_cast<void>(::write(STDERR_FILENO, message, sizeof message - 1));
+        writeAll(STDERR_FILENO, message, sizeof message - 1);
         ::_exit(127);
     }
 
@@ -162,7 +162,7 @@ ChildResult runChild(const std::string& program, const ChildSetup& setup) {
         }
     }
     if (inputPipe.writeEnd >= 0) {
-        static_cast<void>(::write(inputPipe.writeEnd, setup.input.data(), setup.input.size()));
+        writeAll(inputPipe.writeEnd, setup.input.data(), setup.input.size());
         closeIfOpen(inputPipe.writeEnd);
     }
 
@@ -174,6 +174,21 @@ ChildResult runChild(const std::string& program, const ChildSetup& setup) {
     result.exitedNormally = WIFEXITED(status);
     result.exitStatus = result.exitedNormally ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+void writeAll(int fd, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
 }
 
 } // namespace testing_support

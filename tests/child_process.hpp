@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,10 @@ struct ChildResult {
 };
 
 ChildResult runChild(const std::string& program, const ChildSetup& setup);
+
+// Writes all the bytes to the file descriptor, going on after a signal or a part written, until
+// they are written or the write fails (a reader that has gone, as some tests arrange). Safe in a
+// child between fork and exec.
+void writeAll(int fd, const void* data, std::size_t size);
 
 } // namespace testing_support

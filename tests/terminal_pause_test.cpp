@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The planet-scanner developers
 // SPDX-License-Identifier: MIT
 
+#include "child_process.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -81,7 +83,7 @@ public:
     TerminalSession& operator=(TerminalSession&&) = delete;
 
     void type(const std::string& keys) const {
-        static_cast<void>(::write(master_, keys.data(), keys.size()));
+        testing_support::writeAll(master_, keys.data(), keys.size());
     }
 
     void send(int signalNumber) const { ::kill(program_, signalNumber); }
@@ -170,10 +172,10 @@ private:
             ::_exit(127);
         }
         ::setpgid(program, program);
-        static_cast<void>(::write(reports, &program, sizeof program));
+        testing_support::writeAll(reports, &program, sizeof program);
         int status = 0;
         while (::waitpid(program, &status, WUNTRACED | WCONTINUED) == program) {
-            static_cast<void>(::write(reports, &status, sizeof status));
+            testing_support::writeAll(reports, &status, sizeof status);
             if (WIFEXITED(status) || WIFSIGNALED(status)) {
                 ::_exit(0);
             }
