@@ -15,9 +15,9 @@
 
 import { spawn } from "node:child_process";
 import { once } from "node:events";
-import { createServer } from "node:net";
 import puppeteer from "puppeteer-core";
 import { Builder, By, Key } from "selenium-webdriver";
+import { freePort } from "./server.mjs";
 
 export const engines = ["chromium", "firefox", "webkit"];
 
@@ -315,15 +315,6 @@ async function webDriverPage(session, width, height) {
     close: () => session.quit(),
   };
   return page;
-}
-
-async function freePort() {
-  const server = createServer().listen(0, "127.0.0.1");
-  await once(server, "listening");
-  const { port } = server.address();
-  server.close();
-  await once(server, "close");
-  return port;
 }
 
 async function untilAnswered(url) {

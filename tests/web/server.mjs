@@ -13,7 +13,9 @@
 // - compress what it sends with gzip, when the browser accepts it (gzip: true);
 // - let browsers keep what it sends for an hour without asking (cache: true).
 
+import { once } from "node:events";
 import { createServer } from "node:http";
+import { createServer as createNetServer } from "node:net";
 import { readFile } from "node:fs/promises";
 import { extname, resolve, sep } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -69,6 +71,16 @@ export async function serve(folder, port = 0, { inject, gzip = false, cache = fa
       return new Promise((closed) => server.close(closed));
     },
   };
+}
+
+// A port on 127.0.0.1 that nothing listens on, for a server or a driver to listen on.
+export async function freePort() {
+  const server = createNetServer().listen(0, "127.0.0.1");
+  await once(server, "listening");
+  const { port } = server.address();
+  server.close();
+  await once(server, "close");
+  return port;
 }
 
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {

@@ -59,6 +59,14 @@ async function withServer(kind, hosted, action) {
   }
 }
 
+// A visitor's page at the address, once its worker keeps the site.
+async function keptPage(address) {
+  const page = await browser.newPage({ beforeLoad: recordProgram });
+  await page.goto(address);
+  await untilKept(page);
+  return page;
+}
+
 for (const kind of SERVERS) {
   for (const hosted of [false, true]) {
     const setup = hosted ? "with docs/hosting.md's lines, the site in a folder" : "as it comes";
@@ -88,9 +96,7 @@ for (const kind of SERVERS) {
 
       test("the worker takes control, and with the server stopped a reload scans planets", () =>
         withServer(kind, hosted, async ({ address, server }) => {
-          const page = await browser.newPage({ beforeLoad: recordProgram });
-          await page.goto(address);
-          await untilKept(page);
+          const page = await keptPage(address);
           await page.reload();
           await page.waitFor(() => navigator.serviceWorker.controller !== null);
           await server.stop();
@@ -103,9 +109,7 @@ for (const kind of SERVERS) {
 
       test("an update from one build to the next, never a mix of the two", () =>
         withServer(kind, hosted, async ({ address, folder }) => {
-          const page = await browser.newPage({ beforeLoad: recordProgram });
-          await page.goto(address);
-          await untilKept(page);
+          const page = await keptPage(address);
           await expectUpdate(page, SITE, folder, prefix);
           assert.deepEqual(await logged(page), []);
           await page.close();

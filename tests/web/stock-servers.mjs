@@ -19,9 +19,10 @@
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { chmod, cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
-import { createServer, connect } from "node:net";
+import { connect } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { freePort } from "./server.mjs";
 
 export const SERVERS = ["nginx", "apache", "caddy"];
 // Where docs/hosting.md puts the site: a folder of the host's web root.
@@ -168,15 +169,6 @@ export async function startServer(kind, { root, hosted = false }) {
       await rm(folder, { recursive: true, force: true });
     },
   };
-}
-
-async function freePort() {
-  const server = createServer().listen(0, "127.0.0.1");
-  await once(server, "listening");
-  const { port } = server.address();
-  server.close();
-  await once(server, "close");
-  return port;
 }
 
 async function untilListening(port, exited) {
