@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The planet-scanner developers
+// SPDX-License-Identifier: MIT
+
 // The page's benchmark: how long from navigation until the menu is on screen, and how much the
 // page downloads. Each load is a fresh browser context (no cache, no storage); the median of
 // the loads is reported, beside a floor measured in the same run, load for load: the same shell
