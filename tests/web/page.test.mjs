@@ -288,6 +288,18 @@ describe(`the keyboard in ${BROWSER}`, () => {
     await close();
   });
 
+  test("keys typed with the focus elsewhere go into the line; after a run, Enter starts one", async () => {
+    const { page, close } = await openPage();
+    await page.evaluate(() => document.activeElement.blur());
+    await page.type("2 10 -3 7");
+    assert.equal(await handOver(page, "Enter"), "program-pausing");
+    await page.press("KeyQ");
+    await exitStatus(page);
+    await page.evaluate(() => document.activeElement.blur());
+    assert.equal(await handOver(page, "Enter"), "program-reading");
+    await close();
+  });
+
   test("Ctrl-D at the menu ends the input: a random planet", async () => {
     const { page, close } = await openPage();
     assert.equal(await handOver(page, "KeyD", { control: true }), "program-pausing");
