@@ -53,22 +53,27 @@ if(CMAKE_HOST_UNIX AND (PLANET_SCANNER_STATIC OR WIN32 OR EMSCRIPTEN))
     add_custom_target(third-party-notices DEPENDS ${notices})
 endif()
 
+# Every install carries the README with the documents that it links to, in docs/ beside it, so
+# that its links lead somewhere wherever it is read.
+set(documents docs/hosting.md docs/packaging.md docs/web.md)
 if(EMSCRIPTEN)
-    # The site, ready to upload, with the README and the licence beside it (src/web), and the
-    # documents that the README links to, hosting among them, so that the .zip stands alone.
+    # The site, ready to upload, with the README and the licence beside it (src/web), so that the
+    # .zip stands alone.
     install(FILES README.md LICENSE DESTINATION .)
-    install(FILES docs/hosting.md docs/packaging.md docs/web.md DESTINATION docs)
+    install(FILES ${documents} DESTINATION docs)
     set(notices_destination .)
     set(default_packages zip)
 elseif(WIN32)
     # A Windows user unpacks the program, its README and its licence side by side.
     install(TARGETS planet-scanner RUNTIME DESTINATION .)
     install(FILES README.md LICENSE DESTINATION .)
+    install(FILES ${documents} DESTINATION docs)
     set(notices_destination .)
     set(default_packages zip msi)
 else()
     install(TARGETS planet-scanner)
     install(FILES README.md CHANGELOG.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${documents} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
     set(notices_destination ${CMAKE_INSTALL_DOCDIR})
     install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
     # Started from a desktop menu, the program opens in a terminal, whose window the pause

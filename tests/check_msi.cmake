@@ -4,11 +4,12 @@
 # Installs the Windows installer ARCHIVE_NAME.msi from the folder PACKAGES into a new wine prefix
 # (PREFIX) silently, as msiexec /qn does on Windows, over an older version and over the same
 # version under another product code, both of which it must replace. Then it checks the install:
-# exactly the program, README.md, LICENSE and THIRD-PARTY-NOTICES.txt (which must name every file
-# of LINK_TRACE) in Program Files\TITLE (Program Files (x86) for a 32-bit installer), the
-# installed program giving EXPECTED for INPUT, a Start-menu shortcut TITLE to it with the icon,
-# and an Add/Remove Programs entry TITLE, by AUTHORS, of VERSION. Last, it removes the product
-# silently and checks that nothing it installed is left, on disk or in the registry.
+# exactly the program, README.md, LICENSE, THIRD-PARTY-NOTICES.txt (which must name every file
+# of LINK_TRACE) and the documents that the README links to (DOCUMENTS, separated by commas) in
+# Program Files\TITLE (Program Files (x86) for a 32-bit installer), the installed program giving
+# EXPECTED for INPUT, a Start-menu shortcut TITLE to it with the icon, and an Add/Remove Programs
+# entry TITLE, by AUTHORS, of VERSION. Last, it removes the product silently and checks that
+# nothing it installed is left, on disk or in the registry.
 # EMULATOR is the wine command, as for run_program.
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/run_program.cmake)
@@ -21,21 +22,7 @@ if(NOT EXISTS ${msi})
 endif()
 
 # The same wine as the other tests, in a prefix of its own, made anew.
-list(TRANSFORM EMULATOR REPLACE "^WINEPREFIX=.*" "WINEPREFIX=${PREFIX}")
-list(GET EMULATOR -1 wine)
-get_filename_component(wine_dir ${wine} DIRECTORY)
-find_program(wineserver NAMES wineserver wineserver64 HINTS ${wine_dir} REQUIRED)
-file(REMOVE_RECURSE ${PREFIX})
-
-function(run_wine what)
-    execute_process(COMMAND ${EMULATOR} ${ARGN}
-        OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
-    if(NOT status STREQUAL "0")
-        message(FATAL_ERROR "${what} failed (${status}):\n${output}${errors}")
-    endif()
-    string(REPLACE "\r\n" "\n" output "${output}")
-    set(wine_output "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/wine_prefix.cmake)
 
 # The files and folders of drive C:, but for what wine writes by itself, and the installers' cache,
 # C:\windows\Installer, which Windows has from the start and wine makes at the first install.
@@ -46,17 +33,11 @@ function(list_drive_c variable)
     set(${variable} "${files}" PARENT_SCOPE)
 endfunction()
 
-run_wine("creating the prefix" wineboot --init)
 list_drive_c(before)
 
-function(windows_path variable path)
-    string(REPLACE "/" "\\" path "Z:${path}")
-    set(${variable} "${path}" PARENT_SCOPE)
-endfunction()
 execute_process(COMMAND msiinfo export ${msi} Property OUTPUT_VARIABLE properties)
 string(REGEX MATCH "\nProductCode\t([^\n]*)" _ "${properties}")
 set(product_code ${CMAKE_MATCH_1})
-set(uninstall_keys "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall")
 
 # First the two products it must replace: copies of it under other product codes, one of an older
 # version, then one of the same version, as the other width of the release is.
@@ -97,8 +78,9 @@ else()
     set(program_files "Program Files (x86)")
 endif()
 set(install_dir "${PREFIX}/drive_c/${program_files}/${TITLE}")
+string(REPLACE "," ";" documents "${DOCUMENTS}")
 expect_package_files("${install_dir}" "${ARCHIVE_NAME}.msi" ${NAME}.exe README.md LICENSE
-    THIRD-PARTY-NOTICES.txt)
+    THIRD-PARTY-NOTICES.txt ${documents})
 expect_notices_cover_link("${install_dir}/THIRD-PARTY-NOTICES.txt" ${LINK_TRACE})
 
 set(PROGRAM "C:\\${program_files}\\${TITLE}\\${NAME}.exe")
@@ -156,4 +138,4 @@ execute_process(COMMAND ${EMULATOR} reg query ${uninstall_key}
 if(status STREQUAL "0")
     message(FATAL_ERROR "after removal, Add/Remove Programs still lists the product")
 endif()
-execute_process(COMMAND ${EMULATOR} ${wineserver} -k)
+stop_wine()

@@ -9,6 +9,8 @@
 # ARCHIVE_NAME names the .tar.gz and the .zip, NAME and VERSION the .deb and the .rpm. EMULATOR and
 # WINDOWS are as for run_program. With LINK_TRACE, the program holds other libraries: the package
 # must carry THIRD-PARTY-NOTICES.txt, which names every file of the system that the link took.
+# Beside the README stand the documents that it links to (DOCUMENTS, separated by commas, each in
+# docs/), and every link of those leads to a file of the package.
 include(${CMAKE_CURRENT_LIST_DIR}/run_program.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/package_files.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/check_notices.cmake)
@@ -67,6 +69,15 @@ if(NOT status STREQUAL "0")
     message(FATAL_ERROR "could not unpack ${package}")
 endif()
 
+string(REPLACE "," ";" documents "${DOCUMENTS}")
+if(KIND STREQUAL "zip")
+    set(readme README.md)
+else()
+    set(readme ${doc}/README.md)
+    list(TRANSFORM documents PREPEND ${doc}/)
+endif()
+list(APPEND expected_files ${documents})
+
 if(LINK_TRACE)
     if(KIND STREQUAL "zip")
         set(notices THIRD-PARTY-NOTICES.txt)
@@ -79,6 +90,7 @@ expect_package_files(${prefix} ${package_name} ${expected_files})
 if(LINK_TRACE)
     expect_notices_cover_link(${prefix}/${notices} ${LINK_TRACE})
 endif()
+expect_links_inside(${prefix} ${package_name} ${readme} ${documents})
 
 set(PROGRAM ${prefix}/${program})
 run_program(${INPUT} output)

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 
 # Unpacks PACKAGE, the site's .zip, and checks that its top folder ARCHIVE_NAME holds exactly the
-# files of SITE, byte for byte, README.md, LICENSE and the documents in docs/ that the README
-# links to from SOURCE_DIR, and the notices NOTICES, which must name every file of the system
-# that the link took (LINK_TRACE); and that no link in those documents points outside the .zip.
+# files of SITE, byte for byte, README.md, LICENSE and the documents that the README links to
+# (DOCUMENTS, separated by commas) from SOURCE_DIR, and the notices NOTICES, which must name every
+# file of the system that the link took (LINK_TRACE); and that no link in those documents points
+# outside the .zip.
 include(${CMAKE_CURRENT_LIST_DIR}/../package_files.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../check_notices.cmake)
 
@@ -20,7 +21,7 @@ endif()
 
 set(unpacked ${root}/${ARCHIVE_NAME})
 file(GLOB_RECURSE site_files LIST_DIRECTORIES false RELATIVE ${SITE} ${SITE}/*)
-set(documents README.md docs/hosting.md docs/packaging.md docs/web.md)
+string(REPLACE "," ";" documents "README.md,${DOCUMENTS}")
 set(files ${site_files} ${documents} LICENSE THIRD-PARTY-NOTICES.txt)
 expect_package_files(${unpacked} ${package_name} ${files})
 
@@ -36,21 +37,4 @@ foreach(file original IN ZIP_LISTS files originals)
 endforeach()
 expect_notices_cover_link(${NOTICES} ${LINK_TRACE})
 
-# Every link of the documents that is not to a web address or to a heading of its own names a
-# file of the .zip.
-foreach(document IN LISTS documents)
-    file(READ ${unpacked}/${document} text)
-    string(REGEX MATCHALL "\\]\\([^)]+\\)" links "${text}")
-    get_filename_component(folder ${unpacked}/${document} DIRECTORY)
-    foreach(link IN LISTS links)
-        string(REGEX REPLACE "^\\]\\(([^)#]*).*$" "\\1" target "${link}")
-        if(target STREQUAL "" OR target MATCHES "^[a-z]+:")
-            continue()
-        endif()
-        get_filename_component(target ${folder}/${target} ABSOLUTE)
-        string(FIND "${target}" "${unpacked}/" inside)
-        if(NOT EXISTS ${target} OR NOT inside EQUAL 0)
-            message(FATAL_ERROR "${document} in ${package_name} links to ${link}, outside it")
-        endif()
-    endforeach()
-endforeach()
+expect_links_inside(${unpacked} ${package_name} ${documents})
