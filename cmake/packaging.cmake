@@ -55,7 +55,7 @@ endif()
 
 # Every install carries the README with the documents that it links to, in docs/ beside it, so
 # that its links lead somewhere wherever it is read.
-set(documents docs/hosting.md docs/packaging.md docs/web.md)
+set(documents docs/hosting.md docs/packaging.md docs/releasing.md docs/web.md)
 if(EMSCRIPTEN)
     # The site, ready to upload, with the README and the licence beside it (src/web), so that the
     # .zip stands alone.

@@ -8,18 +8,20 @@
 # the last key's. docs/releasing.md says how the key is made, kept and replaced.
 #
 # Every signature has a SHA-512 digest and is dated at SOURCE_DATE_EPOCH, the release's time, or
-# at the creation of the newest of the keys' signing keys when that is later (no one accepts a
-# signature older than its key), so that the same files signed with the same key give the same
-# signature, whenever they are signed.
+# at the creation of the newest of the keys' signing keys when that is later or there is no
+# release time (no one accepts a signature older than its key), so that the same files signed
+# with the same key give the same signature, whenever they are signed.
 
 read -ra signing_keys <<<"${PLANET_SCANNER_SIGNING_KEY:-}"
 
 signing_time() {
     local created
-    created=$(gpg --batch --with-colons --list-secret-keys -- "${signing_keys[@]}" |
+    created=$(gpg --batch --no-auto-check-trustdb --with-colons --list-secret-keys -- \
+        "${signing_keys[@]}" 2>/dev/null |
         awk -F: '($1 == "sec" || $1 == "ssb") && $12 ~ /s/ && $6 > newest { newest = $6 }
                  END { print newest + 0 }')
-    echo $((SOURCE_DATE_EPOCH > created ? SOURCE_DATE_EPOCH : created))
+    local release=${SOURCE_DATE_EPOCH:-0}
+    echo $((release > created ? release : created))
 }
 
 # Runs a signing command at the signing time; quiet unless it fails (gpg warns of the time).
