@@ -4,10 +4,11 @@
 // The page's console: the program compiled to WebAssembly, its session shown as text, and a
 // native text field to type in. What the program writes, and each line as it was typed, go into
 // the transcript. The browser edits the line; Enter hands it to the program with its line end,
-// and lines handed over before the program asks wait for its next reads. Ctrl-D ends the input;
-// Ctrl-C interrupts the run, unless text is selected, which it copies. The pause is answered by
-// any key, or by a tap or click on the session. When a run has ended, "Scan again" or Enter
-// starts a new one.
+// and lines handed over before the program asks wait for its next reads; Up and Down bring back
+// the replies typed before, as a shell does. Ctrl-D ends the input; Ctrl-C interrupts the run,
+// unless text is selected, which it copies. The pause is answered by its Continue button, any
+// key, or a tap or click on the session. When a run has ended, "Scan again" or Enter starts a
+// new one, and "Save" downloads the session as text.
 //
 // For whoever embeds or tests the page, the session's element sends events, which bubble:
 // "program-start" when a run starts;
@@ -36,7 +37,10 @@ const session = document.getElementById("session");
 const transcript = document.getElementById("transcript");
 const form = document.getElementById("line");
 const field = document.getElementById("reply");
+const continueButton = document.getElementById("continue");
+const ended = document.getElementById("ended");
 const again = document.getElementById("again");
+const save = document.getElementById("save");
 
 const encoder = new TextEncoder();
 let decoder;
@@ -47,7 +51,7 @@ let endPause; // resolves the pause
 let asked; // what the program wrote since it last took a line: what the next line answers
 let run = 0; // the current run; a run that Ctrl-C ended is never resumed
 
-// With a keyboard and a mouse the line and the button take the focus by themselves; on a touch
+// With a keyboard and a mouse the line and the buttons take the focus by themselves; on a touch
 // screen nothing does, so that no on-screen keyboard appears unasked.
 function keyboardFirst() {
   return !matchMedia("(pointer: coarse)").matches;
@@ -58,18 +62,70 @@ function nothingSelected() {
   return inField && (document.getSelection()?.isCollapsed ?? true);
 }
 
-// The end of the session, where the line or the button stands, stays in sight, as in a console
+// The end of the session, where the line or the buttons stand, stays in sight, as in a console
 // window: the page scrolls to its end once a frame, rather than for every piece of text.
 let revealing = false;
+function scrollToEnd() {
+  window.scrollTo(0, document.documentElement.scrollHeight);
+}
 function show(text) {
   transcript.append(text);
   if (!revealing) {
     revealing = true;
     requestAnimationFrame(() => {
       revealing = false;
-      window.scrollTo(0, document.documentElement.scrollHeight);
+      scrollToEnd();
     });
   }
+}
+
+// When the window changes size (a phone turned, an on-screen keyboard coming or going), or the
+// session does (a status line under the buttons), a session whose end was in sight keeps it in
+// sight, and one scrolled back to keeps its place. A resize is handled before the scroll that it
+// causes.
+let endInSight = true;
+window.addEventListener(
+  "scroll",
+  () => {
+    const seen = window.scrollY + window.innerHeight;
+    endInSight = seen >= document.documentElement.scrollHeight - 2;
+  },
+  { passive: true },
+);
+function keepEndInSight() {
+  if (endInSight) {
+    scrollToEnd();
+  }
+}
+window.addEventListener("resize", keepEndInSight);
+new ResizeObserver(keepEndInSight).observe(session);
+
+// The replies typed in this page, oldest first, across runs and never stored: Up and Down walk
+// through them, newest first, and the line being typed comes back below the newest. An empty
+// reply, or one the same as the newest, is not kept again.
+const replies = [];
+let recalled = 0; // which reply the line shows; replies.length for the line being typed
+let draft = "";
+
+function remember(text) {
+  if (text !== "" && text !== replies.at(-1)) {
+    replies.push(text);
+  }
+  recalled = replies.length;
+  draft = "";
+}
+
+function recall(step) {
+  const next = recalled + step;
+  if (next < 0 || next > replies.length) {
+    return;
+  }
+  if (recalled === replies.length) {
+    draft = field.value;
+  }
+  recalled = next;
+  field.value = next === replies.length ? draft : replies[next];
+  field.setSelectionRange(field.value.length, field.value.length);
 }
 
 // The focus, where it goes by itself; show() scrolls.
@@ -77,6 +133,14 @@ function focusOn(element) {
   if (keyboardFirst()) {
     element.focus({ preventScroll: true });
   }
+}
+
+// Hidden controls give up the focus at once, which then goes where the page puts it, or nowhere.
+function hide(element) {
+  if (element.contains(document.activeElement)) {
+    document.activeElement.blur();
+  }
+  element.hidden = true;
 }
 
 // Control characters are echoed as a terminal echoes them, as ^K and the like; a tab as itself.
@@ -135,12 +199,15 @@ function consoleFor(thisRun) {
     },
     async pause(prompt) {
       // As a terminal flushes its input when the pause begins, lines typed before its prompt
-      // appeared don't count; the line goes away, so that a tap can't raise a keyboard.
+      // appeared don't count; the line gives way to the Continue button, so that a tap can't
+      // raise a keyboard.
       mode = "pause";
       lines = [];
       field.value = "";
-      form.hidden = true;
+      hide(form);
+      continueButton.hidden = false;
       show(new TextDecoder().decode(prompt));
+      focusOn(continueButton);
       notify("program-pausing");
       await new Promise((resolve) => (endPause = resolve));
       show("\n");
@@ -148,11 +215,21 @@ function consoleFor(thisRun) {
   };
 }
 
+// The session as a text file, named by the planet it reported (without the colons, which
+// Windows does not take in a file's name).
+function offerSession() {
+  const planet = links.planet();
+  save.download = `planet-scanner-${planet?.replaceAll(":", "_") ?? "session"}.txt`;
+  save.href = URL.createObjectURL(new Blob([transcript.innerText], { type: "text/plain" }));
+}
+
 function end(status) {
   mode = "ended";
-  form.hidden = true;
-  again.hidden = false;
+  hide(form);
+  hide(continueButton);
   show(`${ENDED_NOTICE}\n`);
+  offerSession();
+  ended.hidden = false;
   focusOn(again);
   notify("program-exit", status);
 }
@@ -166,7 +243,11 @@ async function startRun() {
   lines = [];
   asked = "";
   wakeReader = undefined;
-  again.hidden = true;
+  hide(ended);
+  if (save.href) {
+    URL.revokeObjectURL(save.href);
+    save.removeAttribute("href");
+  }
   form.hidden = false;
   focusOn(field);
   notify("program-start");
@@ -185,8 +266,17 @@ async function startRun() {
 }
 
 function answerPause() {
-  mode = "running";
-  endPause();
+  if (mode === "pause") {
+    mode = "running";
+    hide(continueButton);
+    endPause();
+  }
+}
+
+// What a person enters in the line: handed over, and kept for Up and Down.
+function enterTyped(text, lineEnd) {
+  remember(text);
+  enter(text, lineEnd);
 }
 
 function interrupt() {
@@ -198,8 +288,16 @@ function interrupt() {
 
 form.addEventListener("submit", (event) => {
   event.preventDefault();
-  enter(field.value);
+  enterTyped(field.value);
   field.value = "";
+});
+
+field.addEventListener("keydown", (event) => {
+  const step = { ArrowUp: -1, ArrowDown: 1 }[event.key];
+  if (step && !event.isComposing && !event.altKey && !event.ctrlKey && !event.metaKey) {
+    event.preventDefault();
+    recall(step);
+  }
 });
 
 // A paste of several lines is several lines: each but the last is entered, and the last stays in
@@ -216,7 +314,7 @@ field.addEventListener("paste", (event) => {
   const last = pastedLines.pop();
   pastedLines[0] = before + pastedLines[0];
   for (const line of pastedLines) {
-    enter(line);
+    enterTyped(line);
   }
   field.value = last + after;
   field.setSelectionRange(last.length, last.length);
@@ -234,7 +332,8 @@ document.addEventListener("keydown", (event) => {
     return;
   }
   if (mode === "ended") {
-    if (event.key === "Enter" && event.target !== again) {
+    // Enter on a button or a link is that control's; anywhere else it starts a new run.
+    if (event.key === "Enter" && !event.target.closest?.("button, a, input")) {
       event.preventDefault();
       startRun();
     }
@@ -247,7 +346,7 @@ document.addEventListener("keydown", (event) => {
     interrupt();
   } else if (control && key === "d") {
     event.preventDefault();
-    enter(field.value, "");
+    enterTyped(field.value, "");
     field.value = "";
   } else if (event.target !== field && event.key.length === 1 && !event.ctrlKey && !event.metaKey) {
     field.focus(); // what is typed goes into the line, wherever the focus was
@@ -262,14 +361,26 @@ session.addEventListener("click", (event) => {
   }
   if (mode === "pause") {
     answerPause();
-  } else if (mode === "running" && event.target !== again && !form.contains(event.target)) {
+  } else if (mode === "running" && !event.target.closest("button, a, input")) {
     field.focus();
   }
 });
 
+continueButton.addEventListener("click", answerPause);
 again.addEventListener("click", () => startRun());
 
-followLinks({ element: session, reply: (text) => enter(text), restart: startRun });
+// The planet links, and the planet that the current run reported.
+const links = followLinks({
+  element: session,
+  reply: (text) => enter(text),
+  restart: startRun,
+  controls: {
+    share: document.getElementById("share"),
+    copy: document.getElementById("copy"),
+    status: document.getElementById("status"),
+    link: document.getElementById("link"),
+  },
+});
 // The worker keeps the site once the program is on screen, so that fetching every file for it
 // does not slow the first visit.
 session.addEventListener("program-reading", () => setTimeout(workOffline), { once: true });

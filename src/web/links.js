@@ -9,6 +9,10 @@
 // every report, the address becomes the link of the planet shown, a random one included, with
 // no new history entry, so that copying the address shares that planet. A new link in an open
 // page (pasted, or reached with the back button) starts a new run for it.
+//
+// When a run that reported a planet has ended, its link is handed on: "Copy link" puts it on
+// the clipboard, and "Share" opens the system's share sheet, where there is one that takes it.
+// Where the clipboard or the sheet refuses, the link is shown in a field, selected.
 
 const COORDINATE = /^(0|-?[1-9][0-9]*)$/;
 const REPORT = /The planet at (-?[0-9]+):(-?[0-9]+):(-?[0-9]+) is unnamed\./;
@@ -26,15 +30,35 @@ export function planetOf(hash) {
 }
 
 // element: the session's element, with its program events; reply(text): enters a line as a
-// person would type it; restart(): starts a new run.
-export function followLinks({ element, reply, restart }) {
+// person would type it; restart(): starts a new run; controls: the share and copy buttons, the
+// status line that says what became of the link, and the field that shows it. Returns planet(),
+// the coordinates that the current run reported ("10:-3:7"), if any.
+export function followLinks({ element, reply, restart, controls }) {
   let replies = []; // what the link has yet to type, a reply for each prompt
   let output = ""; // what the current run wrote since its last report
+  let reported; // the planet that the current run reported
+  const { share, copy, status, link } = controls;
 
   function open(hash) {
     const planet = planetOf(hash);
     replies = planet ? ["2", ...planet] : [];
     return planet !== undefined;
+  }
+
+  // The page's own address, wherever it is served from, ending in the planet's link.
+  const address = () => new URL(`#${reported}`, location.href).href;
+  const shared = () => ({
+    title: "Planet Scanner",
+    text: `The planet at ${reported}`,
+    url: address(),
+  });
+
+  function showLink(message) {
+    status.textContent = message;
+    link.value = address();
+    link.hidden = false;
+    link.focus();
+    link.select();
   }
 
   element.addEventListener("program-reading", () => {
@@ -46,16 +70,48 @@ export function followLinks({ element, reply, restart }) {
     output += new TextDecoder().decode(event.detail);
     const report = output.match(REPORT);
     if (report) {
-      history.replaceState(history.state, "", `#${report.slice(1).join(":")}`);
+      reported = report.slice(1).join(":");
+      history.replaceState(history.state, "", `#${reported}`);
       output = "";
     }
   });
-  element.addEventListener("program-start", () => (output = ""));
+  element.addEventListener("program-start", () => {
+    output = "";
+    reported = undefined;
+    share.hidden = true;
+    copy.hidden = true;
+    link.hidden = true;
+    status.textContent = "";
+  });
+  element.addEventListener("program-exit", () => {
+    copy.hidden = reported === undefined;
+    share.hidden = reported === undefined || !navigator.canShare?.(shared());
+  });
   window.addEventListener("hashchange", () => {
     if (open(location.hash)) {
       restart();
     }
   });
 
+  copy.addEventListener("click", async () => {
+    try {
+      await navigator.clipboard.writeText(address());
+      link.hidden = true;
+      status.textContent = `The link to the planet at ${reported} is copied.`;
+    } catch {
+      showLink("The link could not be copied: copy it from here.");
+    }
+  });
+  share.addEventListener("click", async () => {
+    try {
+      await navigator.share(shared());
+    } catch (error) {
+      if (error.name !== "AbortError") {
+        showLink("The link could not be shared: copy it from here.");
+      }
+    }
+  });
+
   open(location.hash);
+  return { planet: () => reported };
 }

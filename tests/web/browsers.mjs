@@ -9,9 +9,12 @@
 //
 // A page: goto(url), reload(), evaluate(function, ...arguments), run(script's source),
 // waitFor(function, ...arguments), type(text), press(key, { control }), sendCharacter(text),
-// tap(selector), setSize(width, height), newTab(url), close(); messages, what it logged
-// (Chromium and Firefox only); and puppeteer or webdriver, the puppeteer page or the WebDriver
-// session behind it.
+// click(selector), tap(selector), setSize(width, height), newTab(url), close(); messages, what
+// it logged (Chromium and Firefox only); and puppeteer or webdriver, the puppeteer page or the
+// WebDriver session behind it.
+//
+// A browser is launched with the system's colour scheme light, as each engine has it by default,
+// or dark ({ colorScheme: "dark" }): the page's prefers-color-scheme follows it.
 
 import { spawn } from "node:child_process";
 import { once } from "node:events";
@@ -41,33 +44,38 @@ const TIMEOUT = 30000;
 const SESSION_TIMEOUT = 20000;
 const WINDOW_CHROME = 100; // more than MiniBrowser's toolbar takes of its window's height
 
-export async function launchBrowser(engine) {
+export async function launchBrowser(engine, { colorScheme = "light" } = {}) {
   if (engine === "webkit") {
-    return launchWebKit();
+    return launchWebKit(colorScheme);
   }
-  const browser = await launchPuppeteer(engine);
+  const browser = await launchPuppeteer(engine, colorScheme);
+  // Chromium takes the scheme page by page.
+  const scheme = engine === "chromium" ? colorScheme : undefined;
   return {
     async newPage({ width = 1024, height = 768, phone = false, beforeLoad } = {}) {
       const context = await browser.createBrowserContext();
-      return puppeteerPage(await context.newPage(), { width, height, phone, beforeLoad }, () =>
-        context.close(),
-      );
+      const options = { width, height, phone, beforeLoad, scheme };
+      return puppeteerPage(await context.newPage(), options, () => context.close());
     },
     // A page of the browser's own profile, as a person's, rather than a context of its own.
     async newProfilePage() {
       const page = await browser.defaultBrowserContext().newPage();
-      return puppeteerPage(page, { width: 1024, height: 768 }, () => page.close());
+      return puppeteerPage(page, { width: 1024, height: 768, scheme }, () => page.close());
     },
     close: () => browser.close(),
   };
 }
 
-export function launchPuppeteer(engine) {
+export function launchPuppeteer(engine, colorScheme = "light") {
   if (engine === "firefox") {
     return puppeteer.launch({
       browser: "firefox",
       executablePath: "/usr/bin/firefox-esr",
       headless: true,
+      // The scheme that pages see: 0 dark, 1 light.
+      extraPrefsFirefox: {
+        "layout.css.prefers-color-scheme.content-override": colorScheme === "dark" ? 0 : 1,
+      },
     });
   }
   if (engine !== "chromium") {
@@ -81,11 +89,14 @@ export function launchPuppeteer(engine) {
   });
 }
 
-async function puppeteerPage(page, { width, height, phone, beforeLoad }, close) {
+async function puppeteerPage(page, { width, height, phone, beforeLoad, scheme }, close) {
   const messages = [];
   page.on("console", (message) => messages.push(`${message.type()}: ${message.text()}`));
   page.on("pageerror", (error) => messages.push(`page error: ${error.message}`));
   await page.setViewport({ width, height, isMobile: phone, hasTouch: phone });
+  if (scheme) {
+    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+  }
   if (beforeLoad) {
     await page.evaluateOnNewDocument(beforeLoad);
   }
@@ -108,6 +119,7 @@ async function puppeteerPage(page, { width, height, phone, beforeLoad }, close) 
       }
     },
     sendCharacter: (text) => page.keyboard.sendCharacter(text),
+    click: (selector) => page.click(selector),
     async tap(selector) {
       const {
         x,
@@ -122,7 +134,7 @@ async function puppeteerPage(page, { width, height, phone, beforeLoad }, close) 
     async newTab(url) {
       const tab = await puppeteerPage(
         await page.browserContext().newPage(),
-        { width, height, phone, beforeLoad },
+        { width, height, phone, beforeLoad, scheme },
         () => {},
       );
       await tab.goto(url);
@@ -135,8 +147,8 @@ async function puppeteerPage(page, { width, height, phone, beforeLoad }, close) 
 
 // WebKit: its own display and driver, and a WebDriver session for each page, which starts with
 // no storage. WebDriver gives no way to run a script before the page's own: the page's server
-// puts the script in (see server.mjs).
-async function launchWebKit() {
+// puts the script in (see server.mjs). WebKitGTK takes its scheme from the GTK theme.
+async function launchWebKit(colorScheme) {
   const display = spawn(
     "Xvfb",
     ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
@@ -151,7 +163,11 @@ async function launchWebKit() {
     const port = await freePort();
     driver = spawn("WebKitWebDriver", [`--port=${port}`], {
       stdio: "ignore",
-      env: { ...process.env, DISPLAY: `:${String(number).trim()}` },
+      env: {
+        ...process.env,
+        DISPLAY: `:${String(number).trim()}`,
+        GTK_THEME: colorScheme === "dark" ? "Adwaita:dark" : "Adwaita",
+      },
     });
     url = `http://127.0.0.1:${port}`;
     await untilAnswered(`${url}/status`);
@@ -252,7 +268,14 @@ async function webDriverPage(session, width, height) {
     return session.switchTo().frame(await session.findElement(By.css("iframe")));
   }
   await resize(width, height);
-  const KEYS = { Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Tab: Key.TAB, " ": " " };
+  const KEYS = {
+    Enter: Key.ENTER,
+    Backspace: Key.BACK_SPACE,
+    Tab: Key.TAB,
+    ArrowUp: Key.ARROW_UP,
+    ArrowDown: Key.ARROW_DOWN,
+    " ": " ",
+  };
   const keyOf = (key) => KEYS[key] ?? key.replace(/^Key/, "").toLowerCase();
   const page = {
     webdriver: session,
@@ -304,8 +327,9 @@ async function webDriverPage(session, width, height) {
     // Text with no key behind it, as a phone keyboard commits it.
     sendCharacter: (text) =>
       page.evaluate((inserted) => document.execCommand("insertText", false, inserted), text),
+    click: async (selector) => (await session.findElement(By.css(selector))).click(),
     // WebDriver's pointer is a mouse: its click stands in for a finger's tap.
-    tap: async (selector) => (await session.findElement(By.css(selector))).click(),
+    tap: (selector) => page.click(selector),
     setSize: resize,
     async newTab(url) {
       await session.switchTo().newWindow("tab");

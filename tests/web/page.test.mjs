@@ -45,10 +45,11 @@ const PHONE = { width: 393, height: 851, phone: true };
 let server;
 let browser;
 
-// WebDriver runs no script before the page's own: WebKit's pages get the recorder from the
-// server, at the head of the page's module, which the service worker keeps too.
-function serveSite(folder, port = 0) {
-  const inject = WEBKIT ? { into: "/console.js", source: RECORDER_SOURCE } : undefined;
+// WebDriver runs no script before the page's own: WebKit's pages get the recorder (and a test's
+// stand-ins) from the server, at the head of the page's module, which the service worker keeps
+// too.
+function serveSite(folder, port = 0, source = RECORDER_SOURCE) {
+  const inject = WEBKIT ? { into: "/console.js", source } : undefined;
   return serve(folder, port, { inject });
 }
 
@@ -62,14 +63,30 @@ after(async () => {
   await server?.close();
 });
 
-// A fresh page, as a new visitor opens it (at the address given), waiting at the menu.
-async function openPage({ width = 1024, height = 768, phone = false, address = "/" } = {}) {
-  const page = await browser.newPage({ width, height, phone, beforeLoad: recordProgram });
+// A fresh page, as a new visitor opens it (at the address given), waiting at the menu; in the
+// browser given, and with a script of the test's (stub, a source) run before the page's own.
+async function openPage({
+  width = 1024,
+  height = 768,
+  phone = false,
+  address = "/",
+  stub,
+  within = browser,
+} = {}) {
+  const source = stub ? `${RECORDER_SOURCE}\n${stub}` : RECORDER_SOURCE;
+  const site = stub && WEBKIT ? await serveSite(SITE, 0, source) : server;
+  const page = await within.newPage({ width, height, phone, beforeLoad: source });
   const requests = [];
   page.puppeteer?.on("request", (request) => requests.push(request.url()));
-  await page.goto(`${server.origin}${address}`);
+  await page.goto(`${site.origin}${address}`);
   await settle(page, 0);
-  return { page, requests, close: () => page.close() };
+  async function close() {
+    await page.close();
+    if (site !== server) {
+      await site.close();
+    }
+  }
+  return { page, requests, close };
 }
 
 async function exitStatus(page) {
@@ -198,6 +215,8 @@ describe(`transcripts in ${BROWSER}`, () => {
     await page.press("KeyQ");
     assert.equal(await exitStatus(page), 0);
     assert.equal(await transcript(page), `${session}\n${ENDED_NOTICE}\n`);
+    // The log holds the session alone: the controls stand outside it.
+    assert.equal(await page.evaluate(() => document.querySelector("#transcript *")), null);
     await close();
   });
 });
@@ -238,7 +257,7 @@ describe(`the pause and a new run in ${BROWSER}`, () => {
     await page.tap("#transcript");
     assert.equal(await exitStatus(page), 0);
     assert.notEqual(await focused(page), "reply");
-    assert.equal(await page.evaluate(() => document.getElementById("again").hidden), false);
+    assert.equal(await page.evaluate(() => document.getElementById("ended").hidden), false);
 
     const count = (await events(page)).length;
     await page.tap("#again");
@@ -271,6 +290,33 @@ describe(`the pause and a new run in ${BROWSER}`, () => {
   });
 });
 
+describe(`the Continue button in ${BROWSER}`, () => {
+  // Each way of pressing it ends the run once, and starts no other.
+  for (const how of ["a click", "Enter", "Space"]) {
+    test(`at the pause, Continue stands where the line stood; ${how} on it ends the run`, async () => {
+      const { page, close } = await openPage();
+      assert.equal(await typeReplies(page, STANDARD_REPLIES), "program-pausing");
+      const shown = await page.evaluate(() => ({
+        line: document.getElementById("line").hidden,
+        button: document.getElementById("continue").hidden,
+        name: document.getElementById("continue").textContent,
+      }));
+      assert.deepEqual(shown, { line: true, button: false, name: "Continue" });
+      assert.equal(await focused(page), "continue");
+      if (how === "a click") {
+        await page.click("#continue");
+      } else {
+        await page.press(how === "Enter" ? "Enter" : " ");
+      }
+      assert.equal(await exitStatus(page), 0);
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      const after = (await events(page)).slice(STANDARD_REPLIES.length);
+      assert.deepEqual(after, ["program-pausing", "program-exit"]);
+      await close();
+    });
+  }
+});
+
 describe(`the keyboard in ${BROWSER}`, () => {
   test("the line has the focus on load and after every prompt, and is named by the prompt", async () => {
     const { page, close } = await openPage();
@@ -297,6 +343,39 @@ describe(`the keyboard in ${BROWSER}`, () => {
     await exitStatus(page);
     await page.evaluate(() => document.activeElement.blur());
     assert.equal(await handOver(page, "Enter"), "program-reading");
+    await close();
+  });
+
+  test("Up and Down bring back the replies of this page, newest first, and the line being typed", async () => {
+    const { page, close } = await openPage();
+    await typeReplies(page, ["2", "10", "10", "7"]);
+    await page.press("KeyQ");
+    await exitStatus(page);
+    await handOver(page, "Enter"); // a new run, whose menu waits
+    await page.type("11");
+    // The line and where its cursor stands, after each key.
+    const line = () =>
+      page.evaluate(() => {
+        const field = document.getElementById("reply");
+        return `${field.value}|${field.selectionStart}`;
+      });
+    for (const [key, after] of [
+      ["ArrowUp", "7|1"],
+      ["ArrowUp", "10|2"], // 10, entered twice in a row, is kept once
+      ["ArrowUp", "2|1"],
+      ["ArrowUp", "2|1"], // the oldest
+      ["ArrowDown", "10|2"],
+      ["ArrowDown", "7|1"],
+      ["ArrowDown", "11|2"], // the line being typed
+      ["ArrowDown", "11|2"],
+      ["ArrowUp", "7|1"],
+    ]) {
+      await page.press(key);
+      assert.equal(await line(), after, `after ${key}`);
+    }
+    // A reply brought back is entered as typed: 7 at the menu scans 0:0:0.
+    assert.equal(await handOver(page, "Enter"), "program-pausing");
+    assert.match(await transcript(page), / 2:Co-ordinates\n7\n/);
     await close();
   });
 
@@ -331,6 +410,12 @@ describe(`the keyboard in ${BROWSER}`, () => {
     const lines = (await transcript(page)).split("\n");
     assert.deepEqual(lines.slice(4, 8), ["2", "Enter x:", "12^C", ENDED_NOTICE]);
     assert.doesNotMatch((await output(page)).toString(), /Scanning/);
+    // No planet to hand on; the session can still be saved.
+    const controls = await page.evaluate(() => ({
+      copy: document.getElementById("copy").hidden,
+      save: document.getElementById("save").download,
+    }));
+    assert.deepEqual(controls, { copy: true, save: "planet-scanner-session.txt" });
 
     await handOver(page, "Enter");
     await page.type("2 10 -3 7");
@@ -415,10 +500,12 @@ describe(`on a phone in ${BROWSER}`, () => {
       const { page, close } = await openPage({ ...PHONE, address: "/#10:-3:7" });
       await waitForTranscript(page, PAUSE_PROMPT);
       assert.equal(await focused(page), "", "the link's run raised the keyboard");
-      await page.tap("#transcript");
+      await page.tap("#continue");
       await exitStatus(page);
+      assert.equal(await focused(page), "", "the end took the focus");
+      const count = (await events(page)).length;
       await page.tap("#again");
-      await settle(page, 2);
+      await settle(page, count);
       assert.equal(await focused(page), "", "a new run raised the keyboard");
       await page.tap("#transcript");
       assert.equal(await focused(page), "reply");
@@ -489,6 +576,40 @@ describe(`on a phone in ${BROWSER}`, () => {
     });
     await close();
   });
+
+  test("turned sideways, or with a keyboard's room taken, the pause stays in sight; a reader keeps their place", async () => {
+    const { page, close } = await openPage({ ...PHONE, address: "/#10:-3:7" });
+    await waitForTranscript(page, PAUSE_PROMPT);
+    // Whether the element's box, or the range of the transcript's first or last text, is
+    // wholly within the window, once the page has drawn two more frames.
+    const inSight = (what) =>
+      page.evaluate(async (wanted) => {
+        await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+        const texts = document.getElementById("transcript").childNodes;
+        const range = document.createRange();
+        range.selectNodeContents(wanted === "banner" ? texts[0] : texts[texts.length - 1]);
+        const box = (
+          wanted === "continue" ? document.getElementById("continue") : range
+        ).getBoundingClientRect();
+        return box.top >= 0 && box.bottom <= window.innerHeight;
+      }, what);
+    for (const [width, height] of [
+      [393, 851],
+      [851, 393],
+      [851, 196],
+      [393, 425],
+    ]) {
+      await page.setSize(width, height);
+      assert.ok(await inSight("prompt"), `the prompt at ${width}x${height}`);
+      assert.ok(await inSight("continue"), `Continue at ${width}x${height}`);
+    }
+    // As a reader does, some frames before the window changes.
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await inSight("banner");
+    await page.setSize(851, 196);
+    assert.ok(await inSight("banner"), "scrolled back to the banner, the resize took it away");
+    await close();
+  });
 });
 
 function selectTranscript(page) {
@@ -538,6 +659,203 @@ describe(`reading and copying in ${BROWSER}`, () => {
   });
 });
 
+// Stand-ins, run in the page before its own scripts: a share sheet that keeps what it is given
+// and then ends as the test says (undefined: shared; or the name of the error it throws), and a
+// clipboard that refuses what it is given.
+function shareSheet(ending) {
+  window.shared = [];
+  Object.defineProperty(navigator, "canShare", {
+    configurable: true,
+    value: (data) => typeof data?.url === "string",
+  });
+  Object.defineProperty(navigator, "share", {
+    configurable: true,
+    async value(data) {
+      window.shared.push(data);
+      if (ending) {
+        throw new DOMException("The share sheet's answer", ending);
+      }
+    },
+  });
+}
+const shareSheetEnding = (ending) => `(${shareSheet})(${JSON.stringify(ending)});`;
+function refusingClipboard() {
+  Object.defineProperty(navigator.clipboard, "writeText", {
+    configurable: true,
+    value: () => Promise.reject(new DOMException("Refused", "NotAllowedError")),
+  });
+}
+
+// Types a planet's replies, and ends the run at its pause; gives the planet reported.
+async function scanAndEnd(page, replies = "2 10 -3 7") {
+  await page.evaluate(() => (window.programRecord.output = []));
+  await paste(page, `${replies}\n`);
+  const planet = await reportedPlanet(page);
+  await waitForTranscript(page, PAUSE_PROMPT);
+  await page.press("KeyQ");
+  await exitStatus(page);
+  return planet;
+}
+
+// What became of the link: the status line, and the field that shows it, if it is shown.
+function linkShown(page) {
+  return page.evaluate(() => {
+    const field = document.getElementById("link");
+    return {
+      status: document.getElementById("status").textContent,
+      field: field.hidden ? null : field.value,
+      selected: field.selectionStart === 0 && field.selectionEnd === field.value.length,
+      focused: document.activeElement === field,
+    };
+  });
+}
+
+describe(`handing the planet on, in ${BROWSER}`, () => {
+  test("Share gives the share sheet the planet's link: a typed planet's, then a random one's", async () => {
+    const { page, close } = await openPage({ stub: shareSheetEnding() });
+    const origin = await page.evaluate(() => location.origin);
+    const sharedOf = () => page.evaluate(() => window.shared);
+    await scanAndEnd(page);
+    assert.equal(await page.evaluate(() => document.getElementById("share").hidden), false);
+    await page.click("#share");
+    await page.waitFor(() => window.shared.length === 1);
+    assert.deepEqual(await sharedOf(), [
+      { title: "Planet Scanner", text: "The planet at 10:-3:7", url: `${origin}/#10:-3:7` },
+    ]);
+
+    const count = (await events(page)).length;
+    await page.click("#again");
+    await settle(page, count);
+    const planet = await scanAndEnd(page, "1");
+    await page.click("#share");
+    await page.waitFor(() => window.shared.length === 2);
+    assert.equal((await sharedOf())[1].url, `${origin}/#${planet}`);
+    assert.deepEqual(await linkShown(page), {
+      status: "",
+      field: null,
+      selected: true,
+      focused: false,
+    });
+    await close();
+  });
+
+  test("a dismissed share sheet is no failure; one that fails shows the link, selected", async () => {
+    for (const [ending, status] of [
+      ["AbortError", ""],
+      ["NotAllowedError", "The link could not be shared: copy it from here."],
+    ]) {
+      const { page, close } = await openPage({ stub: shareSheetEnding(ending) });
+      const origin = await page.evaluate(() => location.origin);
+      await scanAndEnd(page);
+      await page.click("#share");
+      await page.waitFor(() => window.shared.length === 1);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      const field = ending === "AbortError" ? null : `${origin}/#10:-3:7`;
+      const focused = field !== null;
+      assert.deepEqual(await linkShown(page), { status, field, selected: true, focused }, ending);
+      await close();
+    }
+  });
+
+  test("without a share sheet there is no Share; Copy link puts the link on the clipboard", async () => {
+    // A window too low for the whole session (and wide enough that WebKit's is not a frame,
+    // where it has no clipboard).
+    const { page, close } = await openPage({ width: 460, height: 400 });
+    const origin = await page.evaluate(() => location.origin);
+    if (CHROMIUM) {
+      const browserSession = await page.puppeteer.browser().target().createCDPSession();
+      await browserSession.send("Browser.grantPermissions", {
+        origin,
+        browserContextId: page.puppeteer.browserContext().id,
+        permissions: ["clipboardReadWrite", "clipboardSanitizedWrite"],
+      });
+    }
+    await scanAndEnd(page);
+    const shown = () =>
+      page.evaluate(() => ["share", "copy"].map((id) => document.getElementById(id).hidden));
+    assert.deepEqual(await shown(), [true, false]);
+    await page.click("#copy");
+    await page.waitFor(() => document.getElementById("status").textContent !== "");
+    assert.deepEqual(await linkShown(page), {
+      status: "The link to the planet at 10:-3:7 is copied.",
+      field: null,
+      selected: true,
+      focused: false,
+    });
+    // Under the buttons, below the window's end: the page brings it into sight.
+    const inSight = await page.evaluate(async () => {
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      const { top, bottom } = document.getElementById("status").getBoundingClientRect();
+      return top >= 0 && bottom <= window.innerHeight;
+    });
+    assert.ok(inSight, "the status is out of sight");
+    // Only Chromium's driver lets a test read the clipboard back; Firefox and WebKit said that
+    // they wrote it.
+    if (CHROMIUM) {
+      const copied = await page.evaluate(() => navigator.clipboard.readText());
+      assert.equal(copied, `${origin}/#10:-3:7`);
+    }
+    await close();
+  });
+
+  test("a clipboard that refuses the link: the status says so, and the link shows selected", async () => {
+    const { page, close } = await openPage({ stub: `(${refusingClipboard})();` });
+    const origin = await page.evaluate(() => location.origin);
+    await scanAndEnd(page);
+    await page.click("#copy");
+    await page.waitFor(() => !document.getElementById("link").hidden);
+    assert.deepEqual(await linkShown(page), {
+      status: "The link could not be copied: copy it from here.",
+      field: `${origin}/#10:-3:7`,
+      selected: true,
+      focused: true,
+    });
+    // A new run starts with none of it.
+    const count = (await events(page)).length;
+    await page.click("#again");
+    await settle(page, count);
+    const { status, field } = await linkShown(page);
+    assert.deepEqual({ status, field }, { status: "", field: null });
+    await close();
+  });
+
+  test("Save downloads the session as text, named by its planet", async () => {
+    const { page, close } = await openPage({ address: "/#10:-3:7" });
+    await reportedPlanet(page);
+    await page.press("KeyQ");
+    await exitStatus(page);
+    const saved = await page.evaluate(async () => {
+      const save = document.getElementById("save");
+      return {
+        name: save.download,
+        text: await window.programRecord.files.at(-1).text(),
+        transcript: document.getElementById("transcript").innerText,
+      };
+    });
+    assert.equal(saved.name, "planet-scanner-10_-3_7.txt");
+    assert.equal(saved.text, saved.transcript);
+    assert.match(
+      saved.text,
+      /The planet at 10:-3:7 is unnamed\.[^]*\[The program has ended\.\]\n$/,
+    );
+    // In Chromium, the download itself, into a folder of the test's.
+    if (CHROMIUM) {
+      const folder = await mkdtemp(join(tmpdir(), "planet-scanner-downloads-"));
+      const client = await page.puppeteer.createCDPSession();
+      await client.send("Page.setDownloadBehavior", { behavior: "allow", downloadPath: folder });
+      await page.click("#save");
+      const file = join(folder, saved.name);
+      for (let tries = 0; !(await readFile(file, "utf8").catch(() => "")) && tries < 100;) {
+        tries += 1;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+      assert.equal(await readFile(file, "utf8"), saved.transcript);
+      await rm(folder, { recursive: true });
+    }
+    await close();
+  });
+});
+
 // axe-core, the accessibility engine that browsers' own tools use, against the WCAG 2.2 A and AA
 // rules and its best practices.
 const AXE_SOURCE = await readFile(createRequire(import.meta.url).resolve("axe-core"), "utf8");
@@ -563,15 +881,47 @@ async function accessibilityViolations(page) {
 }
 
 describe(`safe to host, usable by everyone, in ${BROWSER}`, () => {
-  test("axe-core finds nothing at the menu and at the pause", async () => {
-    for (const size of [{}, PHONE]) {
-      const { page, close } = await openPage(size);
-      assert.deepEqual(await accessibilityViolations(page), [], "at the menu");
-      await paste(page, "2 10 -3 7\n");
-      await waitForTranscript(page, PAUSE_PROMPT);
-      assert.deepEqual(await accessibilityViolations(page), [], "at the pause");
-      await close();
+  test("light or dark as the system is, axe-core finds nothing at the menu, the pause and the end", async () => {
+    const dark = await launchBrowser(BROWSER, { colorScheme: "dark" });
+    const backgrounds = {};
+    for (const [scheme, within] of [
+      ["light", browser],
+      ["dark", dark],
+    ]) {
+      for (const size of [{}, PHONE]) {
+        const { page, close } = await openPage({ ...size, within });
+        const where = `${scheme}, ${size.width ?? 1024} pixels wide`;
+        // The page's colours are the scheme's, and so is the theme colour the browser shows.
+        const colours = await page.evaluate(() => {
+          const theme = [...document.querySelectorAll('meta[name="theme-color"]')].find(
+            (meta) => matchMedia(meta.media).matches,
+          );
+          const probe = document.createElement("div");
+          probe.style.color = theme.content;
+          document.body.append(probe);
+          const themeColour = getComputedStyle(probe).color;
+          probe.remove();
+          return {
+            dark: matchMedia("(prefers-color-scheme: dark)").matches,
+            background: getComputedStyle(document.documentElement).backgroundColor,
+            theme: themeColour,
+          };
+        });
+        assert.equal(colours.dark, scheme === "dark", where);
+        assert.equal(colours.theme, colours.background, where);
+        backgrounds[scheme] = colours.background;
+        assert.deepEqual(await accessibilityViolations(page), [], `at the menu, ${where}`);
+        await paste(page, "2 10 -3 7\n");
+        await waitForTranscript(page, PAUSE_PROMPT);
+        assert.deepEqual(await accessibilityViolations(page), [], `at the pause, ${where}`);
+        await page.press("KeyQ");
+        await exitStatus(page);
+        assert.deepEqual(await accessibilityViolations(page), [], `at the end, ${where}`);
+        await close();
+      }
     }
+    assert.notEqual(backgrounds.light, backgrounds.dark);
+    await dark.close();
   });
 
   // Chromium's tree is also read whole, for the report's text in the log; Firefox's driver can
@@ -757,14 +1107,21 @@ describe(`offline, and updated, in ${BROWSER}`, () => {
   });
 
   const notInstallable = !CHROMIUM && "only Chromium reports installability";
-  test("Chromium finds the page installable", { skip: notInstallable }, async () => {
-    // In a profile as a person's: an incognito context never installs.
-    const page = await browser.newProfilePage();
-    await page.goto(`${server.origin}/`);
-    await untilKept(page);
-    const client = await page.puppeteer.createCDPSession();
-    const { installabilityErrors } = await client.send("Page.getInstallabilityErrors");
-    assert.deepEqual(installabilityErrors, []);
-    await page.close();
-  });
+  test(
+    "Chromium finds the page installable, and sends links into its window",
+    { skip: notInstallable },
+    async () => {
+      // In a profile as a person's: an incognito context never installs.
+      const page = await browser.newProfilePage();
+      await page.goto(`${server.origin}/`);
+      await untilKept(page);
+      const client = await page.puppeteer.createCDPSession();
+      const { installabilityErrors } = await client.send("Page.getInstallabilityErrors");
+      assert.deepEqual(installabilityErrors, []);
+      // A planet link opened while the app is open goes to the app's window, as a new address.
+      const { manifest } = await client.send("Page.getAppManifest");
+      assert.deepEqual(manifest.launchHandler, { clientMode: "kNavigateExisting" });
+      await page.close();
+    },
+  );
 });

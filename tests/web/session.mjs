@@ -12,11 +12,17 @@ import { join } from "node:path";
 export const PAUSE_PROMPT = "Press any key to continue . . . ";
 export const STANDARD_REPLIES = ["2", "10", "-3", "7"];
 
-// Runs in the page before its own scripts: keeps what the program wrote, when it waited, and
-// what went wrong in the page (for WebKit, whose driver can't hear the console).
+// Runs in the page before its own scripts: keeps what the program wrote, when it waited, what
+// went wrong in the page (for WebKit, whose driver can't hear the console), and every file that
+// the page made to be downloaded (a Blob given an address).
 export function recordProgram() {
-  const record = { output: [], events: [], errors: [] };
+  const record = { output: [], events: [], errors: [], files: [] };
   window.programRecord = record;
+  const addressOf = URL.createObjectURL;
+  URL.createObjectURL = (file) => {
+    record.files.push(file);
+    return addressOf.call(URL, file);
+  };
   document.addEventListener("program-output", (event) => record.output.push(...event.detail));
   for (const type of ["program-reading", "program-pausing", "program-exit"]) {
     document.addEventListener(type, (event) => record.events.push({ type, detail: event.detail }));
