@@ -3,22 +3,27 @@
 
 // The page's benchmark: how long from navigation until the menu is on screen, and how much the
 // page downloads. Each load is a fresh browser context (no cache, no storage); the median of
-// the loads is reported, beside a floor measured in the same run, load for load: the same shell
-// (the page, its style and its service worker) writing the same banner into the transcript with
-// no program at all.
+// the loads is reported, beside two floors measured in the same run, load for load: the same
+// page running the least program that it can run (page_floor.cpp, built with the program's
+// flags and started by the same loader and console, which writes the menu and waits for a
+// line), and the same shell (the page, its style and its service worker) writing the menu into
+// the transcript with no program at all.
 // - On this machine's loopback, in Chromium and Firefox.
 // - On a phone's network, in Chromium, with the files compressed (gzip) and cacheable: a first
 //   visit over DevTools' "Fast 4G" conditions, then a repeat visit in the same context, which
-//   both the page and the floor answer from their service workers.
+//   the page and the floors answer from their service workers.
 // Sizes are of every file the page loads, raw and compressed with gzip -9.
 //
 //   node bench/web.mjs [site folder, by default build/web/site] [loads, by default 15]
 //
-// Budgets: the menu within 1.3 times the floor's time, on loopback and on a first visit, and
-// within 1.2 times on a repeat visit; everything the page loads at most 80 KB compressed. Each
-// ratio comes with its 95% interval (a bootstrap over the loads, which keeps each page load with
-// the floor's load beside it), which says whether the loads were enough to tell the ratio from
-// its budget. The exit status is 1 when a ratio or the size is over its budget.
+// The floor program is taken from page-floor/ beside the site, where the web build puts it.
+//
+// Budgets: the menu within 1.15 times the floor program's time on loopback and on a repeat
+// visit, and within 1.3 times the time of no program on a first visit, where the download of
+// the program counts; everything the page loads at most 80 KB compressed. Each ratio comes with
+// its 95% interval (a bootstrap over the loads, which keeps each page load with the floor's load
+// beside it), which says whether the loads were enough to tell the ratio from its budget. The
+// exit status is 1 when a ratio or the size is over its budget.
 
 import { execFileSync } from "node:child_process";
 import { cp, mkdtemp, readFile, rm, stat, writeFile } from "node:fs/promises";
@@ -30,8 +35,8 @@ import { serve } from "../tests/web/server.mjs";
 const [site = "build/web/site", loadsArgument = "15"] = process.argv.slice(2);
 const loads = Number(loadsArgument);
 const MENU = " 2:Co-ordinates";
-const TIME_BUDGET = 1.3;
-const REPEAT_BUDGET = 1.2;
+const PROGRAM_BUDGET = 1.15; // of the floor program
+const DOWNLOAD_BUDGET = 1.3; // of no program, on a first visit
 const SIZE_BUDGET = 80 * 1000;
 const RESAMPLES = 4000;
 // DevTools' "Fast 4G": 9 Mbit/s down, 1.5 Mbit/s up, 60 ms of latency, each scaled as DevTools
@@ -43,13 +48,19 @@ const FAST_4G = {
   latency: 60 * 2.75,
 };
 
-// The floor: the site's page with the program and its modules swapped for one that writes the
-// banner and then starts the service worker, as the page does once the menu is on screen. Its
-// worker keeps its own files, the program's among them, as the page's does.
+// The floor with no program: the site's page with the program and its modules swapped for one
+// that writes the menu and then starts the service worker, as the page does once the menu is on
+// screen. Its worker keeps its own files, the program's among them, as the page's does.
 const FLOOR_SCRIPT = `import { workOffline } from "./offline.js";
 document.getElementById("transcript").append("QX: Vantorel\\nOmrel V\\n 1:Random Planet\\n 2:Co-ordinates\\n");
 setTimeout(workOffline);
 `;
+
+// The floor program: the site with the least program in the program's place.
+async function makeProgramFloor(folder) {
+  await cp(site, folder, { recursive: true });
+  await cp(join(site, "..", "page-floor"), folder, { recursive: true });
+}
 
 async function makeFloor(folder) {
   await cp(site, folder, { recursive: true });
@@ -154,64 +165,73 @@ function verdict({ ratio, low, high }, budget) {
   return ratio <= budget ? "met, within the noise" : "missed, within the noise";
 }
 
-const results = []; // [name, page times, floor times, budget]
-const floorFolder = await mkdtemp(join(tmpdir(), "planet-scanner-floor-"));
-await makeFloor(floorFolder);
-const page = await serve(site);
-const floor = await serve(floorFolder);
+// Times of each variant of the site, for each kind of load: [page, floor program, no program].
+const VARIANTS = ["page", "program", "none"];
+const results = []; // [name, times of each variant, the floor of the budget, budget]
+const folders = {
+  page: site,
+  program: await mkdtemp(join(tmpdir(), "planet-scanner-floor-program-")),
+  none: await mkdtemp(join(tmpdir(), "planet-scanner-floor-")),
+};
+await makeProgramFloor(folders.program);
+await makeFloor(folders.none);
 const files = new Set();
 
+let servers = await Promise.all(VARIANTS.map((variant) => serve(folders[variant])));
 for (const engine of ["chromium", "firefox"]) {
   const browser = await launchPuppeteer(engine);
-  await timeToMenu(browser, page.origin); // the first start warms the engine up
-  const pageTimes = [];
-  const floorTimes = [];
+  await timeToMenu(browser, servers[0].origin); // the first start warms the engine up
+  const times = VARIANTS.map(() => []);
   for (let load = 0; load < loads; load += 1) {
-    pageTimes.push(await timeToMenu(browser, page.origin, files));
-    floorTimes.push(await timeToMenu(browser, floor.origin));
+    for (const [index, server] of servers.entries()) {
+      times[index].push(await timeToMenu(browser, server.origin, index === 0 ? files : undefined));
+    }
   }
   await browser.close();
-  results.push([engine, pageTimes, floorTimes, TIME_BUDGET]);
+  results.push([engine, times, "program", PROGRAM_BUDGET]);
 }
-await page.close();
-await floor.close();
+await Promise.all(servers.map((server) => server.close()));
 // The browser loads these for the page too, outside the page's own requests.
 files.add("/sw.js");
 files.add("/manifest.webmanifest");
 
-const phonePage = await serve(site, 0, { gzip: true, cache: true });
-const phoneFloor = await serve(floorFolder, 0, { gzip: true, cache: true });
+servers = await Promise.all(
+  VARIANTS.map((variant) => serve(folders[variant], 0, { gzip: true, cache: true })),
+);
 const chromium = await launchPuppeteer("chromium");
-await phoneVisits(chromium, phonePage.origin);
-const phoneTimes = { page: [[], []], floor: [[], []] };
+await phoneVisits(chromium, servers[0].origin);
+const firstTimes = VARIANTS.map(() => []);
+const repeatTimes = VARIANTS.map(() => []);
 for (let load = 0; load < loads; load += 1) {
-  for (const [name, server] of [
-    ["page", phonePage],
-    ["floor", phoneFloor],
-  ]) {
+  for (const [index, server] of servers.entries()) {
     const [first, repeat] = await phoneVisits(chromium, server.origin);
-    phoneTimes[name][0].push(first);
-    phoneTimes[name][1].push(repeat);
+    firstTimes[index].push(first);
+    repeatTimes[index].push(repeat);
   }
 }
 await chromium.close();
-await phonePage.close();
-await phoneFloor.close();
-await rm(floorFolder, { recursive: true });
-results.push(["first visit", phoneTimes.page[0], phoneTimes.floor[0], TIME_BUDGET]);
-results.push(["repeat visit", phoneTimes.page[1], phoneTimes.floor[1], REPEAT_BUDGET]);
+await Promise.all(servers.map((server) => server.close()));
+await rm(folders.program, { recursive: true });
+await rm(folders.none, { recursive: true });
+results.push(["first visit", firstTimes, "none", DOWNLOAD_BUDGET]);
+results.push(["repeat visit", repeatTimes, "program", PROGRAM_BUDGET]);
 
 let withinBudget = true;
-console.log(`Navigation to the menu on screen, median of ${loads} loads (ms); on loopback in`);
-console.log("Chromium and Firefox, then on a phone's network (Fast 4G, gzip) in Chromium:");
-console.log("              page   floor   ratio   95% interval   budget");
-results.forEach(([name, pageTimes, floorTimes, budget], index) => {
-  const result = ratioOf(pageTimes, floorTimes);
+console.log(`Navigation to the menu on screen, median of ${loads} loads (ms): the page, the floor`);
+console.log("program and no program; on loopback in Chromium and Firefox, then on a phone's");
+console.log("network (Fast 4G, gzip) in Chromium. The ratio is the page's to its budget's floor.");
+console.log("              page  program  none   ratio   95% interval   budget");
+const FLOOR_NAMES = { program: "of the floor program", none: "of no program" };
+results.forEach(([name, times, floor, budget], index) => {
+  const result = ratioOf(times[0], times[VARIANTS.indexOf(floor)]);
   withinBudget &&= result.ratio <= budget;
+  const medians = times.map((variantTimes, variant) =>
+    median(variantTimes).toFixed(0).padStart([5, 8, 5][variant]),
+  );
   console.log(
-    `${name.padEnd(12)} ${result.page.toFixed(0).padStart(5)} ${result.floor.toFixed(0).padStart(7)}` +
-      `   ${result.ratio.toFixed(2)}x   ${result.low.toFixed(2)}-${result.high.toFixed(2)}x` +
-      `     ${budget}x: ${verdict(result, budget)}`,
+    `${name.padEnd(12)} ${medians.join(" ")}   ${result.ratio.toFixed(2)}x` +
+      `   ${result.low.toFixed(2)}-${result.high.toFixed(2)}x` +
+      `     ${budget}x ${FLOOR_NAMES[floor]}: ${verdict(result, budget)}`,
   );
   if (index === 1) {
     console.log("");
@@ -235,7 +255,8 @@ console.log(`${"all".padEnd(24)} ${String(raw).padStart(8)} ${String(compressed)
 withinBudget &&= compressed <= SIZE_BUDGET;
 
 console.log(
-  `\nBudgets: the menu within ${TIME_BUDGET}x the floor (${REPEAT_BUDGET}x on a repeat visit), ` +
-    `at most ${SIZE_BUDGET / 1000} KB compressed: ${withinBudget ? "met" : "NOT met"}.`,
+  `\nBudgets: the menu within ${PROGRAM_BUDGET}x the floor program (on loopback and on a repeat ` +
+    `visit) and ${DOWNLOAD_BUDGET}x no program (on a first visit), at most ${SIZE_BUDGET / 1000} KB ` +
+    `compressed: ${withinBudget ? "met" : "NOT met"}.`,
 );
 process.exitCode = withinBudget ? 0 : 1;

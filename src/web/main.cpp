@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The planet-scanner developers
 // SPDX-License-Identifier: MIT
 
-// The program on a web page: the page's console (console.js) stands in for the console. It
-// hands over input a line at a time, as a terminal in its usual cooked mode does, shows what the
-// program writes, and gives the pause its key.
+// The program on a web page: the page's console (console.js) stands in for the console, as its
+// standard streams and its pause.
 
+#include "page_console.hpp"
 #include "scan_dialogue.hpp"
 
 #include <array>
@@ -13,24 +13,7 @@
 #include <ostream>
 #include <streambuf>
 
-#include <emscripten.h>
-
 namespace {
-
-// Waits for the next line entered on the page, line end included, and copies up to size bytes of
-// it into buffer; the rest is kept for the next call. Returns the count, or 0 at end of input.
-EM_ASYNC_JS(int, readFromPage, (char* buffer, int size), {
-    const bytes = await Module.pageConsole.read(size);
-    HEAPU8.set(bytes, buffer);
-    return bytes.length;
-});
-
-EM_JS(void, writeToPage, (const char* data, int size),
-      { Module.pageConsole.write(HEAPU8.slice(data, data + size)); });
-
-// Shows the prompt, waits for one key pressed (or a tap) after it, and moves to a new line.
-EM_ASYNC_JS(void, pauseOnPage, (const char* prompt, int size),
-            { await Module.pageConsole.pause(HEAPU8.slice(prompt, prompt + size)); });
 
 constexpr std::size_t bufferSize = 1024;
 
