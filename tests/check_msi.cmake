@@ -70,13 +70,7 @@ foreach(code IN LISTS replaced_codes)
     endif()
 endforeach()
 
-# Where Windows installs a program of this width.
-execute_process(COMMAND msiinfo suminfo ${msi} OUTPUT_VARIABLE summary)
-if(summary MATCHES "\nTemplate: x64;")
-    set(program_files "Program Files")
-else()
-    set(program_files "Program Files (x86)")
-endif()
+program_files_of(program_files ${msi})
 set(install_dir "${PREFIX}/drive_c/${program_files}/${TITLE}")
 string(REPLACE "," ";" documents "${DOCUMENTS}")
 expect_package_files("${install_dir}" "${ARCHIVE_NAME}.msi" ${NAME}.exe README.md LICENSE

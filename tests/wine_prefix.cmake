@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 
 # A new wine prefix, PREFIX, for the installer's checks: EMULATOR, the wine command as for
-# run_program, is made to use it, the prefix is made anew, and run_wine and windows_path are
-# defined. Wine is stopped at the end with stop_wine().
+# run_program, is made to use it, the prefix is made anew, and run_wine, windows_path and
+# program_files_of are defined. Wine is stopped at the end with stop_wine().
 list(FILTER EMULATOR EXCLUDE REGEX "^WINEPREFIX=")
 list(INSERT EMULATOR 1 "WINEPREFIX=${PREFIX}")
 list(GET EMULATOR -1 wine)
@@ -27,6 +27,16 @@ endfunction()
 function(windows_path variable path)
     string(REPLACE "/" "\\" path "Z:${path}")
     set(${variable} "${path}" PARENT_SCOPE)
+endfunction()
+
+# The Program Files folder of the installer's width, where it installs.
+function(program_files_of variable msi)
+    execute_process(COMMAND msiinfo suminfo ${msi} OUTPUT_VARIABLE summary)
+    if(summary MATCHES "\nTemplate: x64;")
+        set(${variable} "Program Files" PARENT_SCOPE)
+    else()
+        set(${variable} "Program Files (x86)" PARENT_SCOPE)
+    endif()
 endfunction()
 
 # Where Add or Remove Programs finds what is installed.
