@@ -46,6 +46,12 @@ sign_detached() { # <file>: writes <file>.asc
     signing_gpg --armor --detach-sign --output "$1.asc" -- "$1"
 }
 
+# An apt repository's Release, signed in both of apt's forms: InRelease and Release.gpg.
+sign_apt_release() { # <folder with Release>
+    signing_gpg --clearsign --output "$1/InRelease" -- "$1/Release"
+    signing_gpg --armor --detach-sign --output "$1/Release.gpg" -- "$1/Release"
+}
+
 # rpm's own signature, in the package's header, made by gpg as above.
 sign_rpm() { # <.rpm>
     at_signing_time rpmsign --addsign --define "__gpg $(command -v gpg)" \

@@ -89,6 +89,20 @@ async function openPage({
   return { page, requests, close };
 }
 
+// Whether an element (a selector), or the transcript's first ("banner") or last ("prompt") text,
+// is wholly within the window, once the page has drawn two more frames.
+function inSight(page, what) {
+  return page.evaluate(async (wanted) => {
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    const texts = document.getElementById("transcript").childNodes;
+    const range = document.createRange();
+    range.selectNodeContents(wanted === "banner" ? texts[0] : texts[texts.length - 1]);
+    const shown = ["banner", "prompt"].includes(wanted) ? range : document.querySelector(wanted);
+    const { top, bottom } = shown.getBoundingClientRect();
+    return top >= 0 && bottom <= window.innerHeight;
+  }, what);
+}
+
 async function exitStatus(page) {
   await page.waitFor(() =>
     window.programRecord.events.some((event) => event.type === "program-exit"),
@@ -580,19 +594,6 @@ describe(`on a phone in ${BROWSER}`, () => {
   test("turned sideways, or with a keyboard's room taken, the pause stays in sight; a reader keeps their place", async () => {
     const { page, close } = await openPage({ ...PHONE, address: "/#10:-3:7" });
     await waitForTranscript(page, PAUSE_PROMPT);
-    // Whether the element's box, or the range of the transcript's first or last text, is
-    // wholly within the window, once the page has drawn two more frames.
-    const inSight = (what) =>
-      page.evaluate(async (wanted) => {
-        await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-        const texts = document.getElementById("transcript").childNodes;
-        const range = document.createRange();
-        range.selectNodeContents(wanted === "banner" ? texts[0] : texts[texts.length - 1]);
-        const box = (
-          wanted === "continue" ? document.getElementById("continue") : range
-        ).getBoundingClientRect();
-        return box.top >= 0 && box.bottom <= window.innerHeight;
-      }, what);
     for (const [width, height] of [
       [393, 851],
       [851, 393],
@@ -600,14 +601,17 @@ describe(`on a phone in ${BROWSER}`, () => {
       [393, 425],
     ]) {
       await page.setSize(width, height);
-      assert.ok(await inSight("prompt"), `the prompt at ${width}x${height}`);
-      assert.ok(await inSight("continue"), `Continue at ${width}x${height}`);
+      assert.ok(await inSight(page, "prompt"), `the prompt at ${width}x${height}`);
+      assert.ok(await inSight(page, "#continue"), `Continue at ${width}x${height}`);
     }
     // As a reader does, some frames before the window changes.
     await page.evaluate(() => window.scrollTo(0, 0));
-    await inSight("banner");
+    await inSight(page, "banner");
     await page.setSize(851, 196);
-    assert.ok(await inSight("banner"), "scrolled back to the banner, the resize took it away");
+    assert.ok(
+      await inSight(page, "banner"),
+      "scrolled back to the banner, the resize took it away",
+    );
     await close();
   });
 });
@@ -783,12 +787,7 @@ describe(`handing the planet on, in ${BROWSER}`, () => {
       focused: false,
     });
     // Under the buttons, below the window's end: the page brings it into sight.
-    const inSight = await page.evaluate(async () => {
-      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-      const { top, bottom } = document.getElementById("status").getBoundingClientRect();
-      return top >= 0 && bottom <= window.innerHeight;
-    });
-    assert.ok(inSight, "the status is out of sight");
+    assert.ok(await inSight(page, "#status"), "the status is out of sight");
     // Only Chromium's driver lets a test read the clipboard back; Firefox and WebKit said that
     // they wrote it.
     if (CHROMIUM) {
