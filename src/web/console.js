@@ -80,7 +80,7 @@ function show(text) {
 }
 
 // When the window changes size (a phone turned, an on-screen keyboard coming or going), or the
-// session does (a status line under the buttons), a session whose end was in sight keeps it in
+// session does (the buttons appearing under it), a session whose end was in sight keeps it in
 // sight, and one scrolled back to keeps its place. A resize is handled before the scroll that it
 // causes.
 let endInSight = true;

@@ -53,8 +53,14 @@ export function followLinks({ element, reply, restart, controls }) {
     url: address(),
   });
 
-  function showLink(message) {
+  // What became of the link, in sight at once: the person has just asked.
+  function say(message) {
     status.textContent = message;
+    status.scrollIntoView({ block: "nearest" });
+  }
+
+  function showLink(message) {
+    say(message);
     link.value = address();
     link.hidden = false;
     link.focus();
@@ -97,7 +103,7 @@ export function followLinks({ element, reply, restart, controls }) {
     try {
       await navigator.clipboard.writeText(address());
       link.hidden = true;
-      status.textContent = `The link to the planet at ${reported} is copied.`;
+      say(`The link to the planet at ${reported} is copied.`);
     } catch {
       showLink("The link could not be copied: copy it from here.");
     }
