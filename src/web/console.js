@@ -19,6 +19,8 @@
 
 import createPlanetScanner from "./planet-scanner.js";
 import { followLinks } from "./links.js";
+import { recall, remember } from "./replies.js";
+import { clear, endTurn, keepEndInSight, show, text as transcriptText } from "./transcript.js";
 import { workOffline } from "./offline.js";
 
 const INTERRUPTED = 130;
@@ -34,7 +36,6 @@ const program = WebAssembly.compileStreaming(
 );
 
 const session = document.getElementById("session");
-const transcript = document.getElementById("transcript");
 const form = document.getElementById("line");
 const field = document.getElementById("reply");
 const continueButton = document.getElementById("continue");
@@ -44,11 +45,12 @@ const save = document.getElementById("save");
 
 const encoder = new TextEncoder();
 let decoder;
-let mode; // "running" (and reading), waiting in the "pause", or "ended"
+let mode; // "running" (and reading), waiting in the "pause", "ended", or "failed" to start
 let lines; // what the program has yet to read: byte chunks, an empty one for end of input
 let wakeReader; // resolves the program's waiting read
 let endPause; // resolves the pause
 let asked; // what the program wrote since it last took a line: what the next line answers
+let atMenu; // the program has taken no line yet: the next one answers the menu
 let run = 0; // the current run; a run that Ctrl-C ended is never resumed
 
 // With a keyboard and a mouse the line and the buttons take the focus by themselves; on a touch
@@ -62,70 +64,23 @@ function nothingSelected() {
   return inField && (document.getSelection()?.isCollapsed ?? true);
 }
 
-// The end of the session, where the line or the buttons stand, stays in sight, as in a console
-// window: the page scrolls to its end once a frame, rather than for every piece of text.
-let revealing = false;
-function scrollToEnd() {
-  window.scrollTo(0, document.documentElement.scrollHeight);
-}
-function show(text) {
-  transcript.append(text);
-  if (!revealing) {
-    revealing = true;
-    requestAnimationFrame(() => {
-      revealing = false;
-      scrollToEnd();
-    });
-  }
-}
+keepEndInSight(session);
 
-// When the window changes size (a phone turned, an on-screen keyboard coming or going), or the
-// session does (the buttons appearing under it), a session whose end was in sight keeps it in
-// sight, and one scrolled back to keeps its place. A resize is handled before the scroll that it
-// causes.
-let endInSight = true;
-window.addEventListener(
-  "scroll",
-  () => {
-    const seen = window.scrollY + window.innerHeight;
-    endInSight = seen >= document.documentElement.scrollHeight - 2;
-  },
-  { passive: true },
-);
-function keepEndInSight() {
-  if (endInSight) {
-    scrollToEnd();
-  }
-}
-window.addEventListener("resize", keepEndInSight);
-new ResizeObserver(keepEndInSight).observe(session);
+// The controls under the session, by mode: the line while the program runs, Continue at the
+// pause, the buttons once the run has ended.
+const controls = { running: form, pause: continueButton, ended };
+const LEAVING_TIME = 1000; // ms
+let leaving; // the timer that hides the controls of the modes left
 
-// The replies typed in this page, oldest first, across runs and never stored: Up and Down walk
-// through them, newest first, and the line being typed comes back below the newest. An empty
-// reply, or one the same as the newest, is not kept again.
-const replies = [];
-let recalled = 0; // which reply the line shows; replies.length for the line being typed
-let draft = "";
-
-function remember(text) {
-  if (text !== "" && text !== replies.at(-1)) {
-    replies.push(text);
+// A control hidden gives up the focus at once, which then goes where the page puts it, or nowhere.
+function placeControls() {
+  for (const [shownIn, element] of Object.entries(controls)) {
+    if (shownIn !== mode && element.contains(document.activeElement)) {
+      document.activeElement.blur();
+    }
+    element.hidden = shownIn !== mode;
+    element.classList.remove("visually-hidden");
   }
-  recalled = replies.length;
-  draft = "";
-}
-
-function recall(step) {
-  const next = recalled + step;
-  if (next < 0 || next > replies.length) {
-    return;
-  }
-  if (recalled === replies.length) {
-    draft = field.value;
-  }
-  recalled = next;
-  field.value = next === replies.length ? draft : replies[next];
-  field.setSelectionRange(field.value.length, field.value.length);
 }
 
 // The focus, where it goes by itself; show() scrolls.
@@ -135,12 +90,37 @@ function focusOn(element) {
   }
 }
 
-// Hidden controls give up the focus at once, which then goes where the page puts it, or nowhere.
-function hide(element) {
-  if (element.contains(document.activeElement)) {
-    document.activeElement.blur();
+// A new mode shows its controls, and the control given takes the focus, where it goes by itself.
+// The controls of the mode left then vanish from sight at once, but leave the page only a moment
+// later: a screen reader that finds the control which held the focus gone, as it hears of the
+// move, does not say where the focus went.
+function enterMode(next, control) {
+  mode = next;
+  clearTimeout(leaving);
+  if (!keyboardFirst()) {
+    placeControls();
+    return;
   }
-  element.hidden = true;
+  for (const [shownIn, element] of Object.entries(controls)) {
+    if (shownIn === next) {
+      element.hidden = false;
+      element.classList.remove("visually-hidden");
+    } else if (!element.hidden) {
+      element.classList.add("visually-hidden");
+    }
+  }
+  focusOn(control);
+  leaving = setTimeout(placeControls, LEAVING_TIME);
+}
+
+// The line is named by the question that it answers: the last line that the program wrote
+// before it waited, or "Reply" at the menu, whose lines ask nothing. A wait with nothing new
+// written keeps the name.
+function nameLine() {
+  const question = asked.trimEnd().split("\n").at(-1).trim();
+  if (atMenu || question) {
+    field.setAttribute("aria-label", atMenu ? "Reply" : question);
+  }
 }
 
 // Control characters are echoed as a terminal echoes them, as ^K and the like; a tab as itself.
@@ -175,12 +155,14 @@ function consoleFor(thisRun) {
       while (lines.length === 0) {
         // Ready to be woken before anyone hears of the read, who may type at once.
         const typed = new Promise((resolve) => (wakeReader = resolve));
-        field.setAttribute("aria-label", asked.replace(/\s+/g, " ").trim() || "Reply");
+        nameLine();
         focusOn(field);
+        endTurn();
         notify("program-reading");
         await typed;
       }
       asked = "";
+      atMenu = false;
       const chunk = lines[0];
       if (chunk.length > size) {
         lines[0] = chunk.subarray(size);
@@ -201,13 +183,11 @@ function consoleFor(thisRun) {
       // As a terminal flushes its input when the pause begins, lines typed before its prompt
       // appeared don't count; the line gives way to the Continue button, so that a tap can't
       // raise a keyboard.
-      mode = "pause";
       lines = [];
       field.value = "";
-      hide(form);
-      continueButton.hidden = false;
       show(new TextDecoder().decode(prompt));
-      focusOn(continueButton);
+      enterMode("pause", continueButton);
+      endTurn();
       notify("program-pausing");
       await new Promise((resolve) => (endPause = resolve));
       show("\n");
@@ -220,36 +200,30 @@ function consoleFor(thisRun) {
 function offerSession() {
   const planet = links.planet();
   save.download = `planet-scanner-${planet?.replaceAll(":", "_") ?? "session"}.txt`;
-  save.href = URL.createObjectURL(new Blob([transcript.innerText], { type: "text/plain" }));
+  save.href = URL.createObjectURL(new Blob([transcriptText()], { type: "text/plain" }));
 }
 
 function end(status) {
-  mode = "ended";
-  hide(form);
-  hide(continueButton);
   show(`${ENDED_NOTICE}\n`);
   offerSession();
-  ended.hidden = false;
-  focusOn(again);
+  enterMode("ended", again);
   notify("program-exit", status);
 }
 
 async function startRun() {
   run += 1;
   const thisRun = run;
-  transcript.replaceChildren();
+  clear();
   decoder = new TextDecoder();
-  mode = "running";
   lines = [];
   asked = "";
+  atMenu = true;
   wakeReader = undefined;
-  hide(ended);
   if (save.href) {
     URL.revokeObjectURL(save.href);
     save.removeAttribute("href");
   }
-  form.hidden = false;
-  focusOn(field);
+  enterMode("running", field);
   notify("program-start");
   const module = await program;
   const instance = await createPlanetScanner({
@@ -267,8 +241,7 @@ async function startRun() {
 
 function answerPause() {
   if (mode === "pause") {
-    mode = "running";
-    hide(continueButton);
+    mode = "running"; // until the run ends, with the focus still on Continue
     endPause();
   }
 }
@@ -296,7 +269,7 @@ field.addEventListener("keydown", (event) => {
   const step = { ArrowUp: -1, ArrowDown: 1 }[event.key];
   if (step && !event.isComposing && !event.altKey && !event.ctrlKey && !event.metaKey) {
     event.preventDefault();
-    recall(step);
+    recall(field, step);
   }
 });
 
@@ -386,7 +359,8 @@ const links = followLinks({
 session.addEventListener("program-reading", () => setTimeout(workOffline), { once: true });
 
 startRun().catch((error) => {
-  form.hidden = true;
+  mode = "failed";
+  placeControls();
   show(`${FAILED_NOTICE}\n`);
   throw error;
 });

@@ -145,18 +145,28 @@ async function puppeteerPage(page, { width, height, phone, beforeLoad, scheme },
   return puppeteerFacade;
 }
 
+// An X display of its own, on Xvfb: its name (":1" and so on), and stop().
+export async function startDisplay() {
+  const server = spawn(
+    "Xvfb",
+    ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+    { stdio: ["ignore", "ignore", "ignore", "pipe"] },
+  );
+  const [number] = await once(server.stdio[3], "data");
+  return {
+    name: `:${String(number).trim()}`,
+    stop() {
+      server.kill();
+      return once(server, "exit");
+    },
+  };
+}
+
 // WebKit: its own display and driver, and a WebDriver session for each page, which starts with
 // no storage. WebDriver gives no way to run a script before the page's own: the page's server
 // puts the script in (see server.mjs). WebKitGTK takes its scheme from the GTK theme.
 async function launchWebKit(colorScheme) {
-  const display = spawn(
-    "Xvfb",
-    ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-    {
-      stdio: ["ignore", "ignore", "ignore", "pipe"],
-    },
-  );
-  const [number] = await once(display.stdio[3], "data");
+  const display = await startDisplay();
   let driver;
   let url;
   async function startDriver() {
@@ -165,7 +175,7 @@ async function launchWebKit(colorScheme) {
       stdio: "ignore",
       env: {
         ...process.env,
-        DISPLAY: `:${String(number).trim()}`,
+        DISPLAY: display.name,
         GTK_THEME: colorScheme === "dark" ? "Adwaita:dark" : "Adwaita",
       },
     });
@@ -209,8 +219,7 @@ async function launchWebKit(colorScheme) {
     },
     async close() {
       await session?.quit().catch(() => {});
-      display.kill();
-      await Promise.all([stopDriver(), once(display, "exit")]);
+      await Promise.all([stopDriver(), display.stop()]);
     },
   };
 }
