@@ -65,13 +65,16 @@ static_assert(coversOneToHundredInOrder(habitabilityBands));
 static_assert(coversOneToHundredInOrder(mineralWealthBands));
 static_assert(coversOneToHundredInOrder(surfaceBands));
 
-std::string_view sentenceFor(const TraitTable& table, std::int32_t value) {
-    for (const TraitBand& band : table) {
-        if (value <= band.highest) {
-            return band.sentence;
-        }
+std::size_t bandFor(const TraitTable& table, std::int32_t value) {
+    std::size_t band = 0;
+    while (band + 1 < table.size() && value > table[band].highest) {
+        ++band;
     }
-    return table.back().sentence;
+    return band;
+}
+
+std::string_view sentenceFor(const TraitTable& table, std::int32_t value) {
+    return table[bandFor(table, value)].sentence;
 }
 
 std::int32_t drawTraitValue() {
@@ -92,6 +95,14 @@ PlanetTraits rollTraits(const Coordinates& coordinates) {
     const PlanetTraits drawn{drawTraitValue(), drawTraitValue(), drawTraitValue()};
     const bool atOrigin = coordinates.x == 0 && coordinates.y == 0 && coordinates.z == 0;
     return atOrigin ? originTraits : drawn;
+}
+
+BandPlace placeInBands(Trait trait, std::int32_t value) {
+    const TraitTable& table = trait == Trait::habitability    ? habitabilityBands
+                              : trait == Trait::mineralWealth ? mineralWealthBands
+                                                              : surfaceBands;
+    const std::size_t band = bandFor(table, value);
+    return {static_cast<std::int32_t>(band), table[band].lowest, table[band].highest};
 }
 
 void writeDescription(const PlanetTraits& traits, std::ostream& out) {

@@ -32,6 +32,16 @@ void seedFromCoordinates(const Coordinates& coordinates);
 // Draws the three traits; call it right after seedFromCoordinates with the same coordinates.
 PlanetTraits rollTraits(const Coordinates& coordinates);
 
+// Where a trait value stands in its trait's table: the band, 0 for the lowest, and the band's
+// lowest and highest values. For the page's picture of a planet, which shows each band.
+enum class Trait { habitability, mineralWealth, surface };
+struct BandPlace {
+    std::int32_t band = 0;
+    std::int32_t lowest = 0;
+    std::int32_t highest = 0;
+};
+BandPlace placeInBands(Trait trait, std::int32_t value);
+
 // Writes one sentence per trait, back to back, with nothing before, between or after them.
 void writeDescription(const PlanetTraits& traits, std::ostream& out = std::cout);
 

@@ -76,30 +76,46 @@ TEST(Description, EachValueSelectsItsBandInEveryTable) {
 
 // The traits depend on the wrapped coordinate sum alone, except at 0:0:0; the values are those
 // of the reference draws (seed 14: 84, 27125, 9192; seed 0: 38, 7719, 21238; seed 2^32-1: 35,
-// 29739, 3374), each taken % 100 + 1. Each case runs twice to show that a reseed repeats it.
+// 29739, 3374), each taken % 100 + 1. The page's suite checks the same planets. Each case runs
+// twice to show that a reseed repeats it.
 TEST(Traits, FollowFromTheWrappedCoordinateSum) {
     struct Case {
         Coordinates coordinates;
         PlanetTraits traits;
     };
-    const PlanetTraits seed14{85, 26, 93};
-    const PlanetTraits seed0{39, 20, 39};
     const Case cases[] = {
-        {{10, -3, 7}, seed14},
-        {{14, 0, 0}, seed14},
-        {{0, 14, 0}, seed14},
-        {{1, -1, 0}, seed0},
-        {{5, -5, 0}, seed0},
-        {{-1, 0, 0}, {36, 40, 75}},
-        {{-2147483647 - 1, -2147483647 - 1, 0}, seed0},
-        {{-2147483647 - 1, -2147483647 - 1, 14}, seed14},
-        {{2147483647, 2147483647, 16}, seed14},
-        {{0, 0, 0}, scanner::originTraits},
+#include "recorded_planets.inc"
     };
     for (int pass = 0; pass < 2; ++pass) {
         for (const Case& c : cases) {
             EXPECT_EQ(planetAt(c.coordinates), c.traits) << "at " << c.coordinates;
         }
+    }
+}
+
+// Each trait value stands in one band of its trait's table, with the band's edges.
+TEST(Traits, ArePlacedInTheirBands) {
+    using scanner::Trait;
+    struct Case {
+        Trait trait;
+        std::int32_t value;
+        scanner::BandPlace place;
+    };
+    const Case cases[] = {
+        {Trait::habitability, 1, {0, 1, 34}},     {Trait::habitability, 34, {0, 1, 34}},
+        {Trait::habitability, 35, {1, 35, 64}},   {Trait::habitability, 94, {3, 85, 94}},
+        {Trait::habitability, 95, {4, 95, 100}},  {Trait::habitability, 100, {4, 95, 100}},
+        {Trait::mineralWealth, 14, {0, 1, 14}},   {Trait::mineralWealth, 15, {1, 15, 39}},
+        {Trait::mineralWealth, 59, {2, 40, 59}},  {Trait::mineralWealth, 60, {3, 60, 84}},
+        {Trait::mineralWealth, 85, {4, 85, 100}}, {Trait::surface, 19, {0, 1, 19}},
+        {Trait::surface, 20, {1, 20, 39}},        {Trait::surface, 40, {2, 40, 59}},
+        {Trait::surface, 79, {3, 60, 79}},        {Trait::surface, 80, {4, 80, 100}},
+    };
+    for (const Case& c : cases) {
+        const scanner::BandPlace place = scanner::placeInBands(c.trait, c.value);
+        EXPECT_EQ(place.band, c.place.band) << c.value;
+        EXPECT_EQ(place.lowest, c.place.lowest) << c.value;
+        EXPECT_EQ(place.highest, c.place.highest) << c.value;
     }
 }
 
