@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: MIT
 
 // Lighthouse's audit of the page, as a phone sees it (Lighthouse's mobile form factor, with its
-// simulated slow network and processor), against the site served compressed with gzip: three
-// runs, each in a fresh Chromium. It prints each run's scores and total blocking time, and exits
-// with status 1 unless the median run (by performance) scores 100 for performance with at most
-// 50 ms of total blocking time, and every run scores 100 for accessibility, best practices and
-// SEO.
+// simulated slow network and processor), against the site served compressed with gzip, at the
+// page's own address and at a planet's link, whose report and picture come during the load:
+// three runs of each, each in a fresh Chromium. It prints each run's scores and total blocking
+// time, and exits with status 1 unless, at each address, the median run (by performance) scores
+// 100 for performance with at most 50 ms of total blocking time, and every run scores 100 for
+// accessibility, best practices and SEO.
 //
 //   node bench/lighthouse.mjs [site folder, by default build/web/site] [runs, by default 3]
 
@@ -46,29 +47,32 @@ async function audit(url) {
 }
 
 const server = await serve(site, 0, { gzip: true });
-const runs = [];
-for (let run = 0; run < Number(runsArgument); run += 1) {
-  runs.push(await audit(`${server.origin}/`));
+let met = true;
+for (const address of ["/", "/#10:-3:7"]) {
+  const runs = [];
+  for (let run = 0; run < Number(runsArgument); run += 1) {
+    runs.push(await audit(`${server.origin}${address}`));
+  }
+  console.log(`\n${address}`);
+  console.log("run  performance  accessibility  best practices  SEO  blocking (ms)  below 1");
+  runs.forEach(({ scores, blocking, failed, warnings }, index) => {
+    console.log(
+      `${String(index + 1).padEnd(4)} ${scores.map((score, column) => String(score).padStart([11, 14, 15, 4][column])).join(" ")}` +
+        ` ${blocking.toFixed(0).padStart(14)}  ${failed.join(", ") || "-"}`,
+    );
+    for (const warning of warnings) {
+      console.log(`     warning: ${warning}`);
+    }
+  });
+  const median = [...runs].sort((a, b) => a.scores[0] - b.scores[0])[Math.floor(runs.length / 2)];
+  met &&=
+    median.scores[0] === 100 &&
+    median.blocking <= BLOCKING_BUDGET &&
+    runs.every(({ scores }) => scores.slice(1).every((score) => score === 100));
 }
 await server.close();
-
-console.log("run  performance  accessibility  best practices  SEO  blocking (ms)  below 1");
-runs.forEach(({ scores, blocking, failed, warnings }, index) => {
-  console.log(
-    `${String(index + 1).padEnd(4)} ${scores.map((score, column) => String(score).padStart([11, 14, 15, 4][column])).join(" ")}` +
-      ` ${blocking.toFixed(0).padStart(14)}  ${failed.join(", ") || "-"}`,
-  );
-  for (const warning of warnings) {
-    console.log(`     warning: ${warning}`);
-  }
-});
-const median = [...runs].sort((a, b) => a.scores[0] - b.scores[0])[Math.floor(runs.length / 2)];
-const met =
-  median.scores[0] === 100 &&
-  median.blocking <= BLOCKING_BUDGET &&
-  runs.every(({ scores }) => scores.slice(1).every((score) => score === 100));
 console.log(
-  `\nBudgets: performance 100 with at most ${BLOCKING_BUDGET} ms blocking in the median run, ` +
-    `accessibility, best practices and SEO 100 in every run: ${met ? "met" : "NOT met"}.`,
+  `\nBudgets, at each address: performance 100 with at most ${BLOCKING_BUDGET} ms blocking in the ` +
+    `median run, accessibility, best practices and SEO 100 in every run: ${met ? "met" : "NOT met"}.`,
 );
 process.exitCode = met ? 0 : 1;

@@ -19,6 +19,7 @@
 
 import createPlanetScanner from "./planet-scanner.js";
 import { followLinks } from "./links.js";
+import { showPictures } from "./picture.js";
 import { recall, remember } from "./replies.js";
 import { clear, endTurn, keepEndInSight, show, text as transcriptText } from "./transcript.js";
 import { workOffline } from "./offline.js";
@@ -34,6 +35,16 @@ const MODIFIERS = new Set(["Alt", "AltGraph", "CapsLock", "Control", "Fn", "Meta
 const program = WebAssembly.compileStreaming(
   fetch(new URL("planet-scanner.wasm", import.meta.url)),
 );
+async function instantiate(pageConsole) {
+  const module = await program;
+  return createPlanetScanner({
+    pageConsole,
+    instantiateWasm(imports, receiveInstance) {
+      WebAssembly.instantiate(module, imports).then((wasm) => receiveInstance(wasm, module));
+      return {};
+    },
+  });
+}
 
 const session = document.getElementById("session");
 const form = document.getElementById("line");
@@ -225,14 +236,7 @@ async function startRun() {
   }
   enterMode("running", field);
   notify("program-start");
-  const module = await program;
-  const instance = await createPlanetScanner({
-    pageConsole: consoleFor(thisRun),
-    instantiateWasm(imports, receiveInstance) {
-      WebAssembly.instantiate(module, imports).then((wasm) => receiveInstance(wasm, module));
-      return {};
-    },
-  });
+  const instance = await instantiate(consoleFor(thisRun));
   const status = await instance.ccall("main", "number", [], [], { async: true });
   if (thisRun === run) {
     end(status);
@@ -352,6 +356,18 @@ const links = followLinks({
     copy: document.getElementById("copy"),
     status: document.getElementById("status"),
     link: document.getElementById("link"),
+  },
+});
+// The picture of the planet reported, from an instance of the program that runs no dialogue.
+showPictures({
+  element: session,
+  planet: links.planet,
+  instantiate: () => instantiate(),
+  say: links.say,
+  controls: {
+    canvas: document.getElementById("planet"),
+    share: document.getElementById("share-picture"),
+    save: document.getElementById("save-picture"),
   },
 });
 // The worker keeps the site once the program is on screen, so that fetching every file for it

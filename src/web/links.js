@@ -32,7 +32,8 @@ export function planetOf(hash) {
 // element: the session's element, with its program events; reply(text): enters a line as a
 // person would type it; restart(): starts a new run; controls: the share and copy buttons, the
 // status line that says what became of the link, and the field that shows it. Returns planet(),
-// the coordinates that the current run reported ("10:-3:7"), if any.
+// the coordinates that the current run reported ("10:-3:7"), if any, and say(message), which
+// says it in the status line.
 export function followLinks({ element, reply, restart, controls }) {
   let replies = []; // what the link has yet to type, a reply for each prompt
   let output = ""; // what the current run wrote since its last report
@@ -119,5 +120,5 @@ export function followLinks({ element, reply, restart, controls }) {
   });
 
   open(location.hash);
-  return { planet: () => reported };
+  return { planet: () => reported, say };
 }

@@ -5,11 +5,9 @@
 
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtemp, readFile, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import {
   BROWSER,
+  downloaded,
   CHROMIUM,
   exitStatus,
   inSight,
@@ -186,7 +184,9 @@ describe(`handing the planet on, in ${BROWSER}`, () => {
       const save = document.getElementById("save");
       return {
         name: save.download,
-        text: await window.programRecord.files.at(-1).text(),
+        text: await window.programRecord.files
+          .findLast((file) => file.type === "text/plain")
+          .text(),
         transcript: document.getElementById("transcript").innerText,
       };
     });
@@ -196,19 +196,10 @@ describe(`handing the planet on, in ${BROWSER}`, () => {
       saved.text,
       /The planet at 10:-3:7 is unnamed\.[^]*\[The program has ended\.\]\n$/,
     );
-    // In Chromium, the download itself, into a folder of the test's.
+    // In Chromium, the download itself.
     if (CHROMIUM) {
-      const folder = await mkdtemp(join(tmpdir(), "planet-scanner-downloads-"));
-      const client = await page.puppeteer.createCDPSession();
-      await client.send("Page.setDownloadBehavior", { behavior: "allow", downloadPath: folder });
-      await page.click("#save");
-      const file = join(folder, saved.name);
-      for (let tries = 0; !(await readFile(file, "utf8").catch(() => "")) && tries < 100;) {
-        tries += 1;
-        await new Promise((resolve) => setTimeout(resolve, 50));
-      }
-      assert.equal(await readFile(file, "utf8"), saved.transcript);
-      await rm(folder, { recursive: true });
+      const file = await downloaded(page, "#save", saved.name);
+      assert.equal(file.toString(), saved.transcript);
     }
     await close();
   });

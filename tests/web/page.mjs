@@ -13,7 +13,8 @@
 //   TRANSCRIPTS="<input>=<expected>,..." node --test tests/web/<suite>.test.mjs
 
 import { after, before } from "node:test";
-import { readFile } from "node:fs/promises";
+import { mkdtemp, readFile, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { launchBrowser } from "./browsers.mjs";
 import { serve } from "./server.mjs";
@@ -90,6 +91,22 @@ export function inSight(page, what) {
     const { top, bottom } = shown.getBoundingClientRect();
     return top >= 0 && bottom <= window.innerHeight;
   }, what);
+}
+
+// In Chromium: what a press on the link of the selector downloads, as the file named, read back
+// from a folder of the test's.
+export async function downloaded(page, selector, name) {
+  const folder = await mkdtemp(join(tmpdir(), "planet-scanner-downloads-"));
+  const client = await page.puppeteer.createCDPSession();
+  await client.send("Page.setDownloadBehavior", { behavior: "allow", downloadPath: folder });
+  await page.click(selector);
+  let contents = Buffer.alloc(0);
+  for (let tries = 0; contents.length === 0 && tries < 100; tries += 1) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    contents = await readFile(join(folder, name)).catch(() => Buffer.alloc(0));
+  }
+  await rm(folder, { recursive: true });
+  return contents;
 }
 
 export async function exitStatus(page) {

@@ -98,6 +98,8 @@ test(`Orca in ${BROWSER} says each turn once, in order, and where the focus goes
   const [, report] = said[4];
   const text = report.join("\n");
   assert.ok(text.indexOf(LAST_SENTENCE) < text.indexOf(PAUSE), "the pause came before the report");
+  // The planet's picture is for the eyes: the log already says what it shows.
+  assert.equal(count(all, /image|graphic|canvas/i), 0, "the picture was announced");
   const [, secondRun] = said.at(-1);
   assert.equal(count(secondRun, /Enter|planet|ended/), 0, "the first run was spoken again");
 });

@@ -1,0 +1,125 @@
+// SPDX-FileCopyrightText: 2026 The planet-scanner developers
+// SPDX-License-Identifier: MIT
+
+// The planet's picture on the page. At the pause, the planet that the run reported is drawn
+// (planet.js, loaded then, as the menu needs none of it) under the session, from the traits that
+// the program gives, asked of an instance of the program of the picture's own; a new run takes
+// it away. Once the run has ended, "Share picture" (where the share sheet takes files) and "Save
+// picture" hand on a PNG of it, made as it is drawn, so that they show with the other buttons and
+// the sheet opens within the press that asks for it.
+
+const PNG_SCALE = 4;
+const SLICE = 8; // rows drawn in one task, so that no task is long on a slow phone
+const TRAITS = ["habitability", "mineralWealth", "surface"];
+
+const nextTask = () => new Promise((resolve) => setTimeout(resolve));
+const afterPaint = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+
+// The picture, side pixels square, each pixel a square of PNG_SCALE pixels, as a PNG file.
+function pngOf(pixels, side, name) {
+  const size = side * PNG_SCALE;
+  const from = new Uint32Array(pixels.buffer);
+  const large = new Uint32Array(size * size);
+  for (let row = 0; row < size; row += 1) {
+    for (let column = 0; column < size; column += 1) {
+      large[row * size + column] =
+        from[((row / PNG_SCALE) | 0) * side + ((column / PNG_SCALE) | 0)];
+    }
+  }
+  const canvas = Object.assign(document.createElement("canvas"), { width: size, height: size });
+  const image = new ImageData(new Uint8ClampedArray(large.buffer), size);
+  canvas.getContext("2d").putImageData(image, 0, 0);
+  return new Promise((resolve) =>
+    canvas.toBlob((blob) => resolve(new File([blob], name, { type: "image/png" })), "image/png"),
+  );
+}
+
+// element: the session's element, with its program events; planet(): the coordinates that the
+// run reported, if any ("10:-3:7"); instantiate(): an instance of the program, which runs nothing
+// by itself; say(message): says what became of a share; controls: the canvas, Share picture and
+// Save picture.
+export function showPictures({ element, planet, instantiate, say, controls }) {
+  const { canvas, share, save } = controls;
+  let program; // the picture's instance of the program
+  let run = 0; // the current run: an earlier one's picture is dropped
+  let picture; // the run's picture as a PNG, once drawn and made: a promise of the file
+
+  // The program's traits at the coordinates, each placed in its bands.
+  async function traitsAt([x, y, z]) {
+    program ??= instantiate();
+    const instance = await program;
+    const packed = instance._planetTraits(x, y, z);
+    const values = [packed >> 16, (packed >> 8) & 255, packed & 255];
+    return Object.fromEntries(
+      TRAITS.map((name, trait) => {
+        const place = instance._traitBand(trait, values[trait]);
+        const [band, lowest, highest] = [place >> 16, (place >> 8) & 255, place & 255];
+        return [name, { value: values[trait], band, lowest, highest }];
+      }),
+    );
+  }
+
+  // Only once the report is on screen, which nothing of the picture delays.
+  async function draw(reported, thisRun) {
+    await afterPaint();
+    const coordinates = reported.split(":").map(Number);
+    const { SIZE, drawPlanet } = await import("./planet.js");
+    const traits = await traitsAt(coordinates);
+    const seed = (coordinates[0] + coordinates[1] + coordinates[2]) | 0;
+    const pixels = new Uint8ClampedArray(SIZE * SIZE * 4);
+    for (let row = 0; row < SIZE; row += SLICE) {
+      await nextTask();
+      if (thisRun !== run) {
+        return undefined;
+      }
+      drawPlanet(seed, traits, pixels, row, row + SLICE);
+    }
+    Object.assign(canvas, { width: SIZE, height: SIZE, hidden: false });
+    canvas.getContext("2d").putImageData(new ImageData(pixels, SIZE), 0, 0);
+    await nextTask();
+    return pngOf(pixels, SIZE, `planet-scanner-${reported.replaceAll(":", "_")}.png`);
+  }
+
+  element.addEventListener("program-start", () => {
+    run += 1;
+    picture = undefined;
+    canvas.hidden = true;
+    share.hidden = true;
+    save.hidden = true;
+    if (save.href) {
+      URL.revokeObjectURL(save.href);
+      save.removeAttribute("href");
+    }
+  });
+  element.addEventListener("program-pausing", () => {
+    const reported = planet();
+    if (reported) {
+      picture = draw(reported, run);
+    }
+  });
+  // The buttons show with the others, however soon the run ends; Save picture works once the
+  // file is made, and Share picture waits for it, within the press's activation.
+  element.addEventListener("program-exit", async () => {
+    if (!picture) {
+      return;
+    }
+    const thisRun = run;
+    const images = [new File([], "planet.png", { type: "image/png" })];
+    share.hidden = !navigator.canShare?.({ files: images });
+    save.hidden = false;
+    const file = await picture;
+    if (file && thisRun === run) {
+      save.download = file.name;
+      save.href = URL.createObjectURL(file);
+    }
+  });
+  share.addEventListener("click", async () => {
+    try {
+      await navigator.share({ files: [await picture] });
+    } catch (error) {
+      if (error.name !== "AbortError") {
+        say("The picture could not be shared: save it instead.");
+      }
+    }
+  });
+}
