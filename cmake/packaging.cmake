@@ -53,9 +53,10 @@ if(CMAKE_HOST_UNIX AND (PLANET_SCANNER_STATIC OR WIN32 OR EMSCRIPTEN))
     add_custom_target(third-party-notices DEPENDS ${notices})
 endif()
 
-# Every install carries the README with the documents that it links to, in docs/ beside it, so
-# that its links lead somewhere wherever it is read.
-set(documents docs/hosting.md docs/packaging.md docs/releasing.md docs/web.md)
+# Every install carries the README with the documents and pictures that it links to, in docs/
+# beside it, so that its links lead somewhere wherever it is read.
+set(documents docs/hosting.md docs/packaging.md docs/releasing.md docs/web.md docs/page-phone.png
+    docs/page-desktop.png)
 if(EMSCRIPTEN)
     # The site, ready to upload, with the README and the licence beside it (src/web), so that the
     # .zip stands alone.

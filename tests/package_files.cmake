@@ -17,10 +17,13 @@ function(expect_package_files folder package_name)
 endfunction()
 
 # expect_links_inside(<folder> <package name> <document>...): fails unless every link of the
-# documents (paths relative to the folder) that is not to a web address or to a heading of its
-# own names a file of the folder.
+# Markdown documents among them (paths relative to the folder) that is not to a web address or to
+# a heading of its own names a file of the folder.
 function(expect_links_inside folder package_name)
     foreach(document IN LISTS ARGN)
+        if(NOT document MATCHES "\\.md$")
+            continue()
+        endif()
         file(READ ${folder}/${document} text)
         string(REGEX MATCHALL "\\]\\([^)]+\\)" links "${text}")
         # Without the brackets, which would keep CMake from splitting the list.
