@@ -24,7 +24,7 @@ for (const { file, scheme, width, height, phone } of SHOTS) {
   const browser = await launchBrowser("chromium", { colorScheme: scheme });
   const page = await browser.newPage({ width, height, phone });
   await page.goto(`${server.origin}/#0:0:0`);
-  await page.waitFor(() => !document.getElementById("planet").hidden);
+  await page.waitFor(() => document.getElementById("planet").dataset.planet);
   // The end of the session in sight, as the page keeps it, after two more frames.
   await page.evaluate(
     () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))),

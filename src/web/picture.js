@@ -3,8 +3,9 @@
 
 // The planet's picture on the page. At the pause, the planet that the run reported is drawn
 // (planet.js, loaded then, as the menu needs none of it) under the session, from the traits that
-// the program gives, asked of an instance of the program of the picture's own; a new run takes
-// it away. Once the run has ended, "Share picture" (where the share sheet takes files) and "Save
+// the program gives, asked of an instance of the program of the picture's own, into a canvas
+// that takes its room at once, so that nothing moves as it comes; once drawn, the canvas names
+// the planet in data-planet. A new run takes it away. Once the run has ended, "Share picture" (where the share sheet takes files) and "Save
 // picture" hand on a PNG of it, made as it is drawn, so that they show with the other buttons and
 // the sheet opens within the press that asks for it.
 
@@ -74,8 +75,9 @@ export function showPictures({ element, planet, instantiate, say, controls }) {
       }
       drawPlanet(seed, traits, pixels, row, row + SLICE);
     }
-    Object.assign(canvas, { width: SIZE, height: SIZE, hidden: false });
+    Object.assign(canvas, { width: SIZE, height: SIZE });
     canvas.getContext("2d").putImageData(new ImageData(pixels, SIZE), 0, 0);
+    canvas.dataset.planet = reported;
     await nextTask();
     return pngOf(pixels, SIZE, `planet-scanner-${reported.replaceAll(":", "_")}.png`);
   }
@@ -84,6 +86,8 @@ export function showPictures({ element, planet, instantiate, say, controls }) {
     run += 1;
     picture = undefined;
     canvas.hidden = true;
+    canvas.getContext("2d").clearRect(0, 0, canvas.width, canvas.height);
+    delete canvas.dataset.planet;
     share.hidden = true;
     save.hidden = true;
     if (save.href) {
@@ -94,6 +98,7 @@ export function showPictures({ element, planet, instantiate, say, controls }) {
   element.addEventListener("program-pausing", () => {
     const reported = planet();
     if (reported) {
+      canvas.hidden = false;
       picture = draw(reported, run);
     }
   });

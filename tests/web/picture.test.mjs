@@ -74,7 +74,7 @@ const digest = (pixels) => createHash("sha256").update(pixels).digest("hex");
 // The pixels of the picture on the page, once it is drawn, as a digest. (They cross from the
 // page in Base64: WebKit's pages of a phone's width are framed, where no crypto.subtle is.)
 async function pictureOn(page) {
-  await page.waitFor(() => !document.getElementById("planet").hidden);
+  await page.waitFor(() => document.getElementById("planet").dataset.planet);
   const pixels = await page.evaluate(() => {
     const canvas = document.getElementById("planet");
     const { data } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
