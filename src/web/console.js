@@ -90,7 +90,7 @@ function placeControls() {
       document.activeElement.blur();
     }
     element.hidden = shownIn !== mode;
-    element.classList.remove("visually-hidden");
+    element.classList.remove("leaving");
   }
 }
 
@@ -102,9 +102,11 @@ function focusOn(element) {
 }
 
 // A new mode shows its controls, and the control given takes the focus, where it goes by itself.
-// The controls of the mode left then vanish from sight at once, but leave the page only a moment
-// later: a screen reader that finds the control which held the focus gone, as it hears of the
-// move, does not say where the focus went.
+// What a screen reader hears must end with that move: the controls of the mode left, in the same
+// place, vanish from sight at once but leave the page only a moment later (a screen reader that
+// finds the control which held the focus gone does not say where the focus went), and the focus
+// moves once the page has drawn the change, after the events of the line's text (one that hears
+// of the line's caret after the move goes back to the line).
 function enterMode(next, control) {
   mode = next;
   clearTimeout(leaving);
@@ -115,12 +117,18 @@ function enterMode(next, control) {
   for (const [shownIn, element] of Object.entries(controls)) {
     if (shownIn === next) {
       element.hidden = false;
-      element.classList.remove("visually-hidden");
+      element.classList.remove("leaving");
     } else if (!element.hidden) {
-      element.classList.add("visually-hidden");
+      element.classList.add("leaving");
     }
   }
-  focusOn(control);
+  requestAnimationFrame(() =>
+    setTimeout(() => {
+      if (mode === next) {
+        focusOn(control);
+      }
+    }),
+  );
   leaving = setTimeout(placeControls, LEAVING_TIME);
 }
 
@@ -309,8 +317,10 @@ document.addEventListener("keydown", (event) => {
     return;
   }
   if (mode === "ended") {
-    // Enter on a button or a link is that control's; anywhere else it starts a new run.
-    if (event.key === "Enter" && !event.target.closest?.("button, a, input")) {
+    // Enter on a button or a link is that control's, unless the control is leaving; anywhere
+    // else it starts a new run.
+    const pressed = event.target.closest?.("button, a, input");
+    if (event.key === "Enter" && (!pressed || pressed.closest(".leaving"))) {
       event.preventDefault();
       startRun();
     }

@@ -106,13 +106,17 @@ describe(`the Continue button in ${BROWSER}`, () => {
     test(`at the pause, Continue stands where the line stood; ${how} on it ends the run`, async () => {
       const { page, close } = await openPage();
       assert.equal(await typeReplies(page, STANDARD_REPLIES), "program-pausing");
-      // The line leaves the screen at once, and the page a moment later.
+      // The line leaves sight and reach at once, and the page a moment later.
       const shown = () =>
-        page.evaluate(() => ({
-          line: document.getElementById("line").getBoundingClientRect().width <= 1,
-          button: document.getElementById("continue").hidden,
-          name: document.getElementById("continue").textContent,
-        }));
+        page.evaluate(() => {
+          const line = document.getElementById("line");
+          const { opacity, pointerEvents } = getComputedStyle(line);
+          return {
+            line: line.hidden || (opacity === "0" && pointerEvents === "none"),
+            button: document.getElementById("continue").hidden,
+            name: document.getElementById("continue").textContent,
+          };
+        });
       assert.deepEqual(await shown(), { line: true, button: false, name: "Continue" });
       await page.waitFor(() => document.getElementById("line").hidden);
       assert.deepEqual(await shown(), { line: true, button: false, name: "Continue" });

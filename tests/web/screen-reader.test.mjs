@@ -98,6 +98,10 @@ test(`Orca in ${BROWSER} says each turn once, in order, and where the focus goes
   const [, report] = said[4];
   const text = report.join("\n");
   assert.ok(text.indexOf(LAST_SENTENCE) < text.indexOf(PAUSE), "the pause came before the report");
+  // Once Continue and Scan again are said, the line is not: the focus is on the buttons.
+  for (const [step, utterances] of said.slice(4, 6)) {
+    assert.equal(count(utterances, / entry\.$/), 0, `${step}: a line was said after the button`);
+  }
   // The planet's picture is for the eyes: the log already says what it shows.
   assert.equal(count(all, /image|graphic|canvas/i), 0, "the picture was announced");
   const [, secondRun] = said.at(-1);

@@ -187,6 +187,8 @@ describe(`reading and copying in ${BROWSER}`, () => {
     await waitForTranscript(page, PAUSE_PROMPT);
     await page.press("KeyQ");
     await exitStatus(page);
+    // Once the focus has gone to Scan again, which clears a selection in WebKit.
+    await page.waitFor(() => document.activeElement?.id === "again");
     const count = (await events(page)).length;
     await selectTranscript(page);
     // In Chromium, as a person copies: Ctrl-C with text selected copies, and starts nothing.
