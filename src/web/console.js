@@ -77,8 +77,7 @@ function nothingSelected() {
 
 keepEndInSight(session);
 
-// The controls under the session, by mode: the line while the program runs, Continue at the
-// pause, the buttons once the run has ended.
+// The controls of each mode.
 const controls = { running: form, pause: continueButton, ended };
 const LEAVING_TIME = 1000; // ms
 let leaving; // the timer that hides the controls of the modes left
@@ -101,12 +100,10 @@ function focusOn(element) {
   }
 }
 
-// A new mode shows its controls, and the control given takes the focus, where it goes by itself.
-// What a screen reader hears must end with that move: the controls of the mode left, in the same
-// place, vanish from sight at once but leave the page only a moment later (a screen reader that
-// finds the control which held the focus gone does not say where the focus went), and the focus
-// moves once the page has drawn the change, after the events of the line's text (one that hears
-// of the line's caret after the move goes back to the line).
+// A new mode shows its controls, and its control takes the focus, where it goes by itself. When
+// the focus leaves a control of the mode left, a screen reader must hear of the move: that control
+// leaves the page only a moment later, and the focus moves once the change is drawn, after any
+// event of the line's caret, unless the person has put it somewhere else meanwhile.
 function enterMode(next, control) {
   mode = next;
   clearTimeout(leaving);
@@ -114,6 +111,8 @@ function enterMode(next, control) {
     placeControls();
     return;
   }
+  const from = document.activeElement;
+  const moving = Object.values(controls).some((element) => element.contains(from));
   for (const [shownIn, element] of Object.entries(controls)) {
     if (shownIn === next) {
       element.hidden = false;
@@ -122,19 +121,33 @@ function enterMode(next, control) {
       element.classList.add("leaving");
     }
   }
-  requestAnimationFrame(() =>
-    setTimeout(() => {
-      if (mode === next) {
-        focusOn(control);
-      }
-    }),
-  );
+  if (!moving) {
+    focusOn(control);
+  } else {
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        if (mode === next && document.activeElement === from) {
+          focusOn(control);
+        }
+      }),
+    );
+  }
   leaving = setTimeout(placeControls, LEAVING_TIME);
 }
 
-// The line is named by the question that it answers: the last line that the program wrote
-// before it waited, or "Reply" at the menu, whose lines ask nothing. A wait with nothing new
-// written keeps the name.
+// The line appears when the program first asks for one, not before: at a planet's link the
+// program reaches its pause without asking, and a line shown meanwhile would only jump down the
+// page as the report came.
+function showLine() {
+  if (form.hidden || form.classList.contains("leaving")) {
+    enterMode("running", field);
+  } else {
+    focusOn(field);
+  }
+}
+
+// The line is named by its question: the last line written before the program waited, or
+// "Reply" at the menu, which asks nothing.
 function nameLine() {
   const question = asked.trimEnd().split("\n").at(-1).trim();
   if (atMenu || question) {
@@ -175,7 +188,7 @@ function consoleFor(thisRun) {
         // Ready to be woken before anyone hears of the read, who may type at once.
         const typed = new Promise((resolve) => (wakeReader = resolve));
         nameLine();
-        focusOn(field);
+        showLine();
         endTurn();
         notify("program-reading");
         await typed;
@@ -242,7 +255,7 @@ async function startRun() {
     URL.revokeObjectURL(save.href);
     save.removeAttribute("href");
   }
-  enterMode("running", field);
+  mode = "running";
   notify("program-start");
   const instance = await instantiate(consoleFor(thisRun));
   const status = await instance.ccall("main", "number", [], [], { async: true });

@@ -1,13 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The planet-scanner developers
 // SPDX-License-Identifier: MIT
 
-// The planet's picture on the page. At the pause, the planet that the run reported is drawn
-// (planet.js, loaded then, as the menu needs none of it) under the session, from the traits that
-// the program gives, asked of an instance of the program of the picture's own, into a canvas
-// that takes its room at once, so that nothing moves as it comes; once drawn, the canvas names
-// the planet in data-planet. A new run takes it away. Once the run has ended, "Share picture" (where the share sheet takes files) and "Save
-// picture" hand on a PNG of it, made as it is drawn, so that they show with the other buttons and
-// the sheet opens within the press that asks for it.
+// The planet's picture on the page, drawn at the pause (by planet.js, loaded then) from the
+// traits that the program gives, asked of an instance of its own, into a canvas that takes its
+// room at once, so that nothing moves as it comes; drawn, the canvas names it in data-planet.
+// At the end, Save picture and Share picture (where the share sheet takes files) hand on a PNG
+// of it, made as it is drawn, so that the sheet opens within the press.
 
 const PNG_SCALE = 4;
 const SLICE = 8; // rows drawn in one task, so that no task is long on a slow phone
@@ -16,7 +14,7 @@ const TRAITS = ["habitability", "mineralWealth", "surface"];
 const nextTask = () => new Promise((resolve) => setTimeout(resolve));
 const afterPaint = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
 
-// The picture, side pixels square, each pixel a square of PNG_SCALE pixels, as a PNG file.
+// The picture, side pixels square, each pixel a square of PNG_SCALE pixels, as a PNG.
 function pngOf(pixels, side, name) {
   const size = side * PNG_SCALE;
   const from = new Uint32Array(pixels.buffer);
@@ -35,10 +33,8 @@ function pngOf(pixels, side, name) {
   );
 }
 
-// element: the session's element, with its program events; planet(): the coordinates that the
-// run reported, if any ("10:-3:7"); instantiate(): an instance of the program, which runs nothing
-// by itself; say(message): says what became of a share; controls: the canvas, Share picture and
-// Save picture.
+// element: the session, with its program events; planet(): the run's planet, if any ("10:-3:7");
+// instantiate(): an instance of the program; say(message): says what became of a share.
 export function showPictures({ element, planet, instantiate, say, controls }) {
   const { canvas, share, save } = controls;
   let program; // the picture's instance of the program
@@ -102,8 +98,7 @@ export function showPictures({ element, planet, instantiate, say, controls }) {
       picture = draw(reported, run);
     }
   });
-  // The buttons show with the others, however soon the run ends; Save picture works once the
-  // file is made, and Share picture waits for it, within the press's activation.
+  // The buttons show with the others; Save picture works once the file is made.
   element.addEventListener("program-exit", async () => {
     if (!picture) {
       return;

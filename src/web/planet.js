@@ -1,12 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The planet-scanner developers
 // SPDX-License-Identifier: MIT
 
-// A planet's picture: a lit sphere in space, SIZE pixels square, drawn from the traits that the
-// program gives and from the seed, the coordinate sum, which places the land, craters, ore and
-// clouds. The surface's band shapes the land and its value sets the sea level; habitability gives
-// the colours, air, clouds and ice; mineral wealth a glitter of ore. Each pixel is decided with
-// integer arithmetic (Math.imul, shifts, + - * /, floor and sqrt, which every engine rounds
-// alike), so that every engine draws the same pixels.
+// A planet's picture, from its traits and its seed (the coordinate sum), in integer arithmetic
+// alone (Math.imul, shifts, + - * /, floor, sqrt), which every engine rounds alike.
 
 export const SIZE = 128;
 const CENTRE = SIZE; // in half pixels, as are the radii
@@ -87,8 +83,8 @@ function apart(x, y, z, spot) {
   );
 }
 
-// The point being drawn: the land's height (0 to 255), the sea level, and the light that the
-// relief lets fall there, set by the surface's band and the value's place in it (t, of ONE).
+// The point drawn: the land's height (0 to 255), the sea level and the light, by the surface's
+// band and the value's place in it (t, of ONE).
 let height;
 let level;
 let light;
@@ -153,8 +149,8 @@ function blend(colour, t) {
   blue = mix(blue, colour & 255, t);
 }
 
-// traits: for habitability, mineralWealth and surface, { value, band, lowest, highest }. Gives
-// the picture's pixels, RGBA, or draws its rows first to last (not included) into pixels.
+// traits: habitability, mineralWealth and surface, each { value, band, lowest, highest }. Draws
+// the rows first to last (not included) into pixels, RGBA, and gives them.
 export function drawPlanet(
   seed,
   traits,

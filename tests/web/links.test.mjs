@@ -11,6 +11,7 @@ import { join } from "node:path";
 import {
   BROWSER,
   CHROMIUM,
+  PHONE,
   SITE,
   browser,
   openPage,
@@ -50,6 +51,19 @@ describe(`planet links in ${BROWSER}`, () => {
     await close();
   });
 
+  test("at a link on a phone, the controls first show where they stay: nothing jumps", async () => {
+    const { page, close } = await openPage({
+      ...PHONE,
+      address: "/#10:-3:7",
+      stub: `(${trackControls})()`,
+    });
+    await waitForTranscript(page, PAUSE_PROMPT);
+    await page.waitFor(() => document.getElementById("planet").dataset.planet);
+    const tops = await page.evaluate(() => window.controlTops);
+    assert.equal(tops.length, 1, `the controls stood at ${tops.join(", then ")}`);
+    await close();
+  });
+
   test("after a report the address links to the planet shown, with no new history entry", async () => {
     const { page, close } = await openPage();
     const entries = await page.evaluate(() => history.length);
@@ -84,6 +98,26 @@ describe(`planet links in ${BROWSER}`, () => {
     }
   });
 });
+
+// Runs in the page before its scripts: notes, frame by frame, each place in the page where the
+// controls shown stand (the leaving ones aside).
+function trackControls() {
+  window.controlTops = [];
+  const track = () => {
+    const controls = document.getElementById("controls");
+    const shown = [...(controls?.children ?? [])].some(
+      (control) => !control.hidden && !control.classList.contains("leaving"),
+    );
+    if (shown) {
+      const top = controls.getBoundingClientRect().top + window.scrollY;
+      if (window.controlTops.at(-1) !== top) {
+        window.controlTops.push(top);
+      }
+    }
+    requestAnimationFrame(track);
+  };
+  requestAnimationFrame(track);
+}
 
 describe(`offline, and updated, in ${BROWSER}`, () => {
   test("with the network gone, a reload, a new tab and the installed app scan planets", async () => {
