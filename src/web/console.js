@@ -2,20 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 // The page's console: the program compiled to WebAssembly, its session shown as text, and a
-// native text field to type in. What the program writes, and each line as it was typed, go into
-// the transcript. The browser edits the line; Enter hands it to the program with its line end,
-// and lines handed over before the program asks wait for its next reads; Up and Down bring back
-// the replies typed before, as a shell does. Ctrl-D ends the input; Ctrl-C interrupts the run,
-// unless text is selected, which it copies. The pause is answered by its Continue button, any
-// key, or a tap or click on the session. When a run has ended, "Scan again" or Enter starts a
-// new one, and "Save" downloads the session as text.
-//
-// For whoever embeds or tests the page, the session's element sends events, which bubble:
-// "program-start" when a run starts;
-// "program-output" with the bytes the program wrote to its standard output (a Uint8Array);
-// "program-reading" when the program waits for a line that has not been typed yet;
-// "program-pausing" when the pause waits for its key; and "program-exit" with the exit status
-// (130 when Ctrl-C interrupted the run, as a shell reports it).
+// native text field to type in, each line entered as the program's input; the pause answered by
+// Continue, a key or a tap; Scan again and Save at the end. The events that the session's element
+// sends, for whoever embeds or tests the page, are described in docs/web.md.
 
 import createPlanetScanner from "./planet-scanner.js";
 import { followLinks } from "./links.js";
