@@ -8,10 +8,7 @@
 
 import createPlanetScanner from "./planet-scanner.js";
 import { followLinks } from "./links.js";
-import { showPictures } from "./picture.js";
-import { recall, remember } from "./replies.js";
 import { clear, endTurn, keepEndInSight, show, text as transcriptText } from "./transcript.js";
-import { workOffline } from "./offline.js";
 
 const INTERRUPTED = 130;
 const ENDED_NOTICE = "[The program has ended.]";
@@ -124,9 +121,9 @@ function enterMode(next, control) {
   leaving = setTimeout(placeControls, LEAVING_TIME);
 }
 
-// The line appears when the program first asks for one, not before: at a planet's link the
-// program reaches its pause without asking, and a line shown meanwhile would only jump down the
-// page as the report came.
+// The line appears when the program first waits for a person's line, not before: at a planet's
+// link the program reaches its pause with every line typed for it, and a line shown meanwhile
+// would only jump down the page as the report came.
 function showLine() {
   if (form.hidden || form.classList.contains("leaving")) {
     enterMode("running", field);
@@ -177,9 +174,11 @@ function consoleFor(thisRun) {
         // Ready to be woken before anyone hears of the read, who may type at once.
         const typed = new Promise((resolve) => (wakeReader = resolve));
         nameLine();
-        showLine();
         endTurn();
         notify("program-reading");
+        if (lines.length === 0) {
+          showLine(); // unless a planet's link answered at once
+        }
         await typed;
       }
       asked = "";
@@ -201,6 +200,10 @@ function consoleFor(thisRun) {
       }
     },
     async pause(prompt) {
+      await pictures;
+      if (!current()) {
+        return new Promise(() => {}); // interrupted while the picture's module came
+      }
       // As a terminal flushes its input when the pause begins, lines typed before its prompt
       // appeared don't count; the line gives way to the Continue button, so that a tap can't
       // raise a keyboard.
@@ -262,7 +265,7 @@ function answerPause() {
 
 // What a person enters in the line: handed over, and kept for Up and Down.
 function enterTyped(text, lineEnd) {
-  remember(text);
+  replies.then(({ remember }) => remember(text));
   enter(text, lineEnd);
 }
 
@@ -283,7 +286,7 @@ field.addEventListener("keydown", (event) => {
   const step = { ArrowUp: -1, ArrowDown: 1 }[event.key];
   if (step && !event.isComposing && !event.altKey && !event.ctrlKey && !event.metaKey) {
     event.preventDefault();
-    recall(field, step);
+    replies.then(({ recall }) => recall(field, step));
   }
 });
 
@@ -370,21 +373,31 @@ const links = followLinks({
     link: document.getElementById("link"),
   },
 });
-// The picture of the planet reported, from an instance of the program that runs no dialogue.
-showPictures({
-  element: session,
-  planet: links.planet,
-  instantiate: () => instantiate(),
-  say: links.say,
-  controls: {
-    canvas: document.getElementById("planet"),
-    share: document.getElementById("share-picture"),
-    save: document.getElementById("save-picture"),
-  },
-});
+// The reply history and the picture are fetched once what the menu needs is on its way: a
+// browser takes six files at a time from one server over HTTP/1.1, and a seventh would wait a
+// round trip. Nothing uses them before the menu is on screen, save the pause, which waits.
+const replies = import("./replies.js");
+const pictures = import("./picture.js").then(({ showPictures }) =>
+  // The picture of the planet reported, from an instance of the program that runs no dialogue.
+  showPictures({
+    element: session,
+    planet: links.planet,
+    instantiate: () => instantiate(),
+    say: links.say,
+    controls: {
+      canvas: document.getElementById("planet"),
+      share: document.getElementById("share-picture"),
+      save: document.getElementById("save-picture"),
+    },
+  }),
+);
 // The worker keeps the site once the program is on screen, so that fetching every file for it
 // does not slow the first visit.
-session.addEventListener("program-reading", () => setTimeout(workOffline), { once: true });
+session.addEventListener(
+  "program-reading",
+  () => setTimeout(() => import("./offline.js").then(({ workOffline }) => workOffline())),
+  { once: true },
+);
 
 startRun().catch((error) => {
   mode = "failed";
