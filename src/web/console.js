@@ -8,7 +8,10 @@
 
 import createPlanetScanner from "./planet-scanner.js";
 import { followLinks } from "./links.js";
+import { showPictures } from "./picture.js";
+import { recall, remember } from "./replies.js";
 import { clear, endTurn, keepEndInSight, show, text as transcriptText } from "./transcript.js";
+import { workOffline } from "./offline.js";
 
 const INTERRUPTED = 130;
 const ENDED_NOTICE = "[The program has ended.]";
@@ -200,10 +203,6 @@ function consoleFor(thisRun) {
       }
     },
     async pause(prompt) {
-      await pictures;
-      if (!current()) {
-        return new Promise(() => {}); // interrupted while the picture's module came
-      }
       // As a terminal flushes its input when the pause begins, lines typed before its prompt
       // appeared don't count; the line gives way to the Continue button, so that a tap can't
       // raise a keyboard.
@@ -265,7 +264,7 @@ function answerPause() {
 
 // What a person enters in the line: handed over, and kept for Up and Down.
 function enterTyped(text, lineEnd) {
-  replies.then(({ remember }) => remember(text));
+  remember(text);
   enter(text, lineEnd);
 }
 
@@ -286,7 +285,7 @@ field.addEventListener("keydown", (event) => {
   const step = { ArrowUp: -1, ArrowDown: 1 }[event.key];
   if (step && !event.isComposing && !event.altKey && !event.ctrlKey && !event.metaKey) {
     event.preventDefault();
-    replies.then(({ recall }) => recall(field, step));
+    recall(field, step);
   }
 });
 
@@ -373,31 +372,21 @@ const links = followLinks({
     link: document.getElementById("link"),
   },
 });
-// The reply history and the picture are fetched once what the menu needs is on its way: a
-// browser takes six files at a time from one server over HTTP/1.1, and a seventh would wait a
-// round trip. Nothing uses them before the menu is on screen, save the pause, which waits.
-const replies = import("./replies.js");
-const pictures = import("./picture.js").then(({ showPictures }) =>
-  // The picture of the planet reported, from an instance of the program that runs no dialogue.
-  showPictures({
-    element: session,
-    planet: links.planet,
-    instantiate: () => instantiate(),
-    say: links.say,
-    controls: {
-      canvas: document.getElementById("planet"),
-      share: document.getElementById("share-picture"),
-      save: document.getElementById("save-picture"),
-    },
-  }),
-);
+// The picture of the planet reported, from an instance of the program that runs no dialogue.
+showPictures({
+  element: session,
+  planet: links.planet,
+  instantiate: () => instantiate(),
+  say: links.say,
+  controls: {
+    canvas: document.getElementById("planet"),
+    share: document.getElementById("share-picture"),
+    save: document.getElementById("save-picture"),
+  },
+});
 // The worker keeps the site once the program is on screen, so that fetching every file for it
 // does not slow the first visit.
-session.addEventListener(
-  "program-reading",
-  () => setTimeout(() => import("./offline.js").then(({ workOffline }) => workOffline())),
-  { once: true },
-);
+session.addEventListener("program-reading", () => setTimeout(workOffline), { once: true });
 
 startRun().catch((error) => {
   mode = "failed";
