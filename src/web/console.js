@@ -7,7 +7,7 @@
 // sends, for whoever embeds or tests the page, are described in docs/web.md.
 
 import createPlanetScanner from "./planet-scanner.js";
-import { followLinks } from "./links.js";
+import { followLinks, planetOf } from "./links.js";
 import { showPictures } from "./picture.js";
 import { recall, remember } from "./replies.js";
 import { clear, endTurn, keepEndInSight, show, text as transcriptText } from "./transcript.js";
@@ -247,6 +247,11 @@ async function startRun() {
     save.removeAttribute("href");
   }
   mode = "running";
+  // The line stands from the start, so that a screen reader finds the focus in it as the page
+  // loads, save at a planet's link, which answers every read until the pause.
+  if (!planetOf(location.hash)) {
+    enterMode("running", field);
+  }
   notify("program-start");
   const instance = await instantiate(consoleFor(thisRun));
   const status = await instance.ccall("main", "number", [], [], { async: true });
