@@ -12,7 +12,25 @@ const SLICE = 8; // rows drawn in one task, so that no task is long on a slow ph
 const TRAITS = ["habitability", "mineralWealth", "surface"];
 
 const nextTask = () => new Promise((resolve) => setTimeout(resolve));
-const afterPaint = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+
+// The page's first text on screen (at a planet's link, the report), once the browser says that
+// it is painted, or at once where it does not say: what the picture loads never competes with it.
+const firstTextPainted = new Promise((resolve) => {
+  if (!PerformanceObserver.supportedEntryTypes?.includes("paint")) {
+    resolve();
+    return;
+  }
+  new PerformanceObserver((entries, observer) => {
+    if (entries.getEntriesByName("first-contentful-paint").length > 0) {
+      observer.disconnect();
+      resolve();
+    }
+  }).observe({ type: "paint", buffered: true });
+});
+const afterPaint = () =>
+  firstTextPainted.then(
+    () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))),
+  );
 
 // The picture, side pixels square, each pixel a square of PNG_SCALE pixels, as a PNG.
 function pngOf(pixels, side, name) {

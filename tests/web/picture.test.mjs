@@ -260,6 +260,23 @@ describe(`the planet's picture in ${BROWSER}`, () => {
     await close();
   });
 
+  test("at a planet's link, the picture's module is fetched only once the report is painted", async (t) => {
+    const { page, close } = await openPage({ address: "/#10:-3:7" });
+    await pictureOn(page);
+    const times = await page.evaluate(() => ({
+      painted: performance.getEntriesByName("first-contentful-paint")[0]?.startTime,
+      fetched: performance
+        .getEntriesByType("resource")
+        .find((entry) => entry.name.endsWith("/planet.js"))?.startTime,
+    }));
+    await close();
+    if (times.painted === undefined) {
+      t.skip(`${BROWSER} does not say when it paints`);
+      return;
+    }
+    assert.ok(times.fetched > times.painted, JSON.stringify(times));
+  });
+
   for (const width of [393, 320]) {
     test(`at ${width} pixels the picture fits, and Continue is in sight at the pause`, async () => {
       const { page, close } = await openPage({ ...PHONE, width, address: "/#10:-3:7" });
