@@ -7,11 +7,18 @@
 // sends, for whoever embeds or tests the page, are described in docs/web.md.
 
 import createPlanetScanner from "./planet-scanner.js";
+import { focusOn, modeControls } from "./controls.js";
 import { followLinks, planetOf } from "./links.js";
 import { showPictures } from "./picture.js";
 import { recall, remember } from "./replies.js";
-import { clear, endTurn, keepEndInSight, show, text as transcriptText } from "./transcript.js";
-import { workOffline } from "./offline.js";
+import {
+  clear,
+  endTurn,
+  firstTextPainted,
+  keepEndInSight,
+  show,
+  text as transcriptText,
+} from "./transcript.js";
 
 const INTERRUPTED = 130;
 const ENDED_NOTICE = "[The program has ended.]";
@@ -53,12 +60,6 @@ let asked; // what the program wrote since it last took a line: what the next li
 let atMenu; // the program has taken no line yet: the next one answers the menu
 let run = 0; // the current run; a run that Ctrl-C ended is never resumed
 
-// With a keyboard and a mouse the line and the buttons take the focus by themselves; on a touch
-// screen nothing does, so that no on-screen keyboard appears unasked.
-function keyboardFirst() {
-  return !matchMedia("(pointer: coarse)").matches;
-}
-
 function nothingSelected() {
   const inField = field.selectionStart === field.selectionEnd;
   return inField && (document.getSelection()?.isCollapsed ?? true);
@@ -66,62 +67,12 @@ function nothingSelected() {
 
 keepEndInSight(session);
 
-// The controls of each mode.
-const controls = { running: form, pause: continueButton, ended };
-const LEAVING_TIME = 1000; // ms
-let leaving; // the timer that hides the controls of the modes left
+const controls = modeControls({ running: form, pause: continueButton, ended }, () => mode);
 
-// A control hidden gives up the focus at once, which then goes where the page puts it, or nowhere.
-function placeControls() {
-  for (const [shownIn, element] of Object.entries(controls)) {
-    if (shownIn !== mode && element.contains(document.activeElement)) {
-      document.activeElement.blur();
-    }
-    element.hidden = shownIn !== mode;
-    element.classList.remove("leaving");
-  }
-}
-
-// The focus, where it goes by itself; show() scrolls.
-function focusOn(element) {
-  if (keyboardFirst()) {
-    element.focus({ preventScroll: true });
-  }
-}
-
-// A new mode shows its controls, and its control takes the focus, where it goes by itself. When
-// the focus leaves a control of the mode left, a screen reader must hear of the move: that control
-// leaves the page only a moment later, and the focus moves once the change is drawn, after any
-// event of the line's caret, unless the person has put it somewhere else meanwhile.
+// A new mode shows its controls, and its control takes the focus.
 function enterMode(next, control) {
   mode = next;
-  clearTimeout(leaving);
-  if (!keyboardFirst()) {
-    placeControls();
-    return;
-  }
-  const from = document.activeElement;
-  const moving = Object.values(controls).some((element) => element.contains(from));
-  for (const [shownIn, element] of Object.entries(controls)) {
-    if (shownIn === next) {
-      element.hidden = false;
-      element.classList.remove("leaving");
-    } else if (!element.hidden) {
-      element.classList.add("leaving");
-    }
-  }
-  if (!moving) {
-    focusOn(control);
-  } else {
-    requestAnimationFrame(() =>
-      setTimeout(() => {
-        if (mode === next && document.activeElement === from) {
-          focusOn(control);
-        }
-      }),
-    );
-  }
-  leaving = setTimeout(placeControls, LEAVING_TIME);
+  controls.show(next, control);
 }
 
 // The line appears when the program first waits for a person's line, not before: at a planet's
@@ -390,12 +341,17 @@ showPictures({
   },
 });
 // The worker keeps the site once the program is on screen, so that fetching every file for it
-// does not slow the first visit.
-session.addEventListener("program-reading", () => setTimeout(workOffline), { once: true });
+// does not slow the first visit; its module comes only then.
+session.addEventListener(
+  "program-reading",
+  () =>
+    firstTextPainted.then(() => import("./offline.js")).then(({ workOffline }) => workOffline()),
+  { once: true },
+);
 
 startRun().catch((error) => {
   mode = "failed";
-  placeControls();
+  controls.place();
   show(`${FAILED_NOTICE}\n`);
   throw error;
 });

@@ -7,26 +7,14 @@
 // At the end, Save picture and Share picture (where the share sheet takes files) hand on a PNG
 // of it, made as it is drawn, so that the sheet opens within the press.
 
+import { firstTextPainted } from "./transcript.js";
+
 const PNG_SCALE = 4;
 const SLICE = 8; // rows drawn in one task, so that no task is long on a slow phone
 const TRAITS = ["habitability", "mineralWealth", "surface"];
 
 const nextTask = () => new Promise((resolve) => setTimeout(resolve));
 
-// The page's first text on screen (at a planet's link, the report), once the browser says that
-// it is painted, or at once where it does not say: what the picture loads never competes with it.
-const firstTextPainted = new Promise((resolve) => {
-  if (!PerformanceObserver.supportedEntryTypes?.includes("paint")) {
-    resolve();
-    return;
-  }
-  new PerformanceObserver((entries, observer) => {
-    if (entries.getEntriesByName("first-contentful-paint").length > 0) {
-      observer.disconnect();
-      resolve();
-    }
-  }).observe({ type: "paint", buffered: true });
-});
 const afterPaint = () =>
   firstTextPainted.then(
     () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))),

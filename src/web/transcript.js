@@ -14,6 +14,22 @@ let block; // the block that this turn writes into, once it has one
 let lineEnded = true; // the session so far ends with a line end, or is empty
 let turnStarted = false;
 
+// The session's first text on screen (the menu, or at a planet's link the report), once the
+// browser says that it is painted, or at once where it does not say: what the page loads only
+// then never competes with it.
+export const firstTextPainted = new Promise((resolve) => {
+  if (!PerformanceObserver.supportedEntryTypes?.includes("paint")) {
+    resolve();
+    return;
+  }
+  new PerformanceObserver((entries, observer) => {
+    if (entries.getEntriesByName("first-contentful-paint").length > 0) {
+      observer.disconnect();
+      resolve();
+    }
+  }).observe({ type: "paint", buffered: true });
+});
+
 // The end of the session stays in sight, as in a console window: scrolled to once a frame.
 let revealing = false;
 function scrollToEnd() {
