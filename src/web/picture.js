@@ -10,7 +10,7 @@
 import { firstTextPainted } from "./transcript.js";
 
 const PNG_SCALE = 4;
-const SLICE = 8; // rows drawn in one task, so that no task is long on a slow phone
+const SLICE = 4; // rows drawn in one task, so that no task is long on a slow phone
 const TRAITS = ["habitability", "mineralWealth", "surface"];
 
 const nextTask = () => new Promise((resolve) => setTimeout(resolve));
@@ -20,20 +20,13 @@ const afterPaint = () =>
     () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))),
   );
 
-// The picture, side pixels square, each pixel a square of PNG_SCALE pixels, as a PNG.
-function pngOf(pixels, side, name) {
-  const size = side * PNG_SCALE;
-  const from = new Uint32Array(pixels.buffer);
-  const large = new Uint32Array(size * size);
-  for (let row = 0; row < size; row += 1) {
-    for (let column = 0; column < size; column += 1) {
-      large[row * size + column] =
-        from[((row / PNG_SCALE) | 0) * side + ((column / PNG_SCALE) | 0)];
-    }
-  }
+// The picture on the canvas as a PNG, each pixel a square of PNG_SCALE pixels.
+function pngOf(picture, name) {
+  const size = picture.width * PNG_SCALE;
   const canvas = Object.assign(document.createElement("canvas"), { width: size, height: size });
-  const image = new ImageData(new Uint8ClampedArray(large.buffer), size);
-  canvas.getContext("2d").putImageData(image, 0, 0);
+  const context = canvas.getContext("2d");
+  context.imageSmoothingEnabled = false;
+  context.drawImage(picture, 0, 0, size, size);
   return new Promise((resolve) =>
     canvas.toBlob((blob) => resolve(new File([blob], name, { type: "image/png" })), "image/png"),
   );
@@ -70,9 +63,13 @@ export function showPictures({ element, planet, instantiate, say, controls }) {
     const traits = await traitsAt(coordinates);
     const seed = (coordinates[0] + coordinates[1] + coordinates[2]) | 0;
     const pixels = new Uint8ClampedArray(SIZE * SIZE * 4);
-    for (let row = 0; row < SIZE; row += SLICE) {
+    // Each step is a task of its own, taken only while the run is the current one.
+    const goOn = async () => {
       await nextTask();
-      if (thisRun !== run) {
+      return thisRun === run;
+    };
+    for (let row = 0; row < SIZE; row += SLICE) {
+      if (!(await goOn())) {
         return undefined;
       }
       drawPlanet(seed, traits, pixels, row, row + SLICE);
@@ -80,8 +77,10 @@ export function showPictures({ element, planet, instantiate, say, controls }) {
     Object.assign(canvas, { width: SIZE, height: SIZE });
     canvas.getContext("2d").putImageData(new ImageData(pixels, SIZE), 0, 0);
     canvas.dataset.planet = reported;
-    await nextTask();
-    return pngOf(pixels, SIZE, `planet-scanner-${reported.replaceAll(":", "_")}.png`);
+    if (!(await goOn())) {
+      return undefined;
+    }
+    return pngOf(canvas, `planet-scanner-${reported.replaceAll(":", "_")}.png`);
   }
 
   element.addEventListener("program-start", () => {
