@@ -4,21 +4,23 @@
 // Lighthouse's audit of the page, as a phone sees it (Lighthouse's mobile form factor, with its
 // simulated slow network and processor), against the site served compressed with gzip, at the
 // page's own address and at a planet's link, whose report and picture come during the load:
-// three runs of each, each in a fresh Chromium. It prints each run's scores and total blocking
-// time, and exits with status 1 unless, at each address, the median run (by performance) scores
-// 100 for performance with at most 50 ms of total blocking time, and every run scores 100 for
-// accessibility, best practices and SEO.
+// five runs of each, each in a fresh Chromium, as one run's figures vary with the machine's load.
+// It prints each run's scores and total blocking time, and exits with status 1 unless, at each
+// address, the median performance score is 100 and the median total blocking time at most
+// 50 ms, and every run scores 100 for accessibility, best practices and SEO.
 //
-//   node bench/lighthouse.mjs [site folder, by default build/web/site] [runs, by default 3]
+//   node bench/lighthouse.mjs [site folder, by default build/web/site] [runs, by default 5]
 
 import * as chromeLauncher from "chrome-launcher";
 import lighthouse from "lighthouse";
 import { CHROMIUM, CHROMIUM_FLAGS } from "../tests/web/browsers.mjs";
 import { serve } from "../tests/web/server.mjs";
 
-const [site = "build/web/site", runsArgument = "3"] = process.argv.slice(2);
+const [site = "build/web/site", runsArgument = "5"] = process.argv.slice(2);
 const CATEGORIES = ["performance", "accessibility", "best-practices", "seo"];
 const BLOCKING_BUDGET = 50;
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 async function audit(url) {
   const chrome = await chromeLauncher.launch({
@@ -64,15 +66,15 @@ for (const address of ["/", "/#10:-3:7"]) {
       console.log(`     warning: ${warning}`);
     }
   });
-  const median = [...runs].sort((a, b) => a.scores[0] - b.scores[0])[Math.floor(runs.length / 2)];
   met &&=
-    median.scores[0] === 100 &&
-    median.blocking <= BLOCKING_BUDGET &&
+    median(runs.map(({ scores }) => scores[0])) === 100 &&
+    median(runs.map(({ blocking }) => blocking)) <= BLOCKING_BUDGET &&
     runs.every(({ scores }) => scores.slice(1).every((score) => score === 100));
 }
 await server.close();
 console.log(
-  `\nBudgets, at each address: performance 100 with at most ${BLOCKING_BUDGET} ms blocking in the ` +
-    `median run, accessibility, best practices and SEO 100 in every run: ${met ? "met" : "NOT met"}.`,
+  `\nBudgets, at each address: the median performance 100 and the median blocking at most ` +
+    `${BLOCKING_BUDGET} ms, accessibility, best practices and SEO 100 in every run: ` +
+    `${met ? "met" : "NOT met"}.`,
 );
 process.exitCode = met ? 0 : 1;

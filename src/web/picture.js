@@ -10,7 +10,7 @@
 import { firstTextPainted } from "./transcript.js";
 
 const PNG_SCALE = 4;
-const SLICE = 4; // rows drawn in one task, so that no task is long on a slow phone
+const TASK_TIME = 4; // ms of drawing in one task, so that no task is long on a slow phone
 const TRAITS = ["habitability", "mineralWealth", "surface"];
 
 const nextTask = () => new Promise((resolve) => setTimeout(resolve));
@@ -68,11 +68,15 @@ export function showPictures({ element, planet, instantiate, say, controls }) {
       await nextTask();
       return thisRun === run;
     };
-    for (let row = 0; row < SIZE; row += SLICE) {
+    for (let row = 0; row < SIZE;) {
       if (!(await goOn())) {
         return undefined;
       }
-      drawPlanet(seed, traits, pixels, row, row + SLICE);
+      const start = performance.now();
+      do {
+        drawPlanet(seed, traits, pixels, row, row + 1);
+        row += 1;
+      } while (row < SIZE && performance.now() - start < TASK_TIME);
     }
     Object.assign(canvas, { width: SIZE, height: SIZE });
     canvas.getContext("2d").putImageData(new ImageData(pixels, SIZE), 0, 0);
