@@ -51,9 +51,8 @@ const FAST_4G = {
 // The floor with no program: the site's page with the program and its modules swapped for one
 // that writes the menu and then starts the service worker, as the page does once the menu is on
 // screen. Its worker keeps its own files, the program's among them, as the page's does.
-const FLOOR_SCRIPT = `import { workOffline } from "./offline.js";
-document.getElementById("transcript").append("QX: Vantorel\\nOmrel V\\n 1:Random Planet\\n 2:Co-ordinates\\n");
-setTimeout(workOffline);
+const FLOOR_SCRIPT = `document.getElementById("transcript").append("QX: Vantorel\\nOmrel V\\n 1:Random Planet\\n 2:Co-ordinates\\n");
+setTimeout(() => import("./offline.js").then(({ workOffline }) => workOffline()));
 `;
 
 // The floor program: the site with the least program in the program's place.

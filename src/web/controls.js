@@ -27,11 +27,12 @@ export function modeControls(controlsOf, modeNow) {
   // A control hidden gives up the focus at once, which then goes where the page puts it, or
   // nowhere.
   function place() {
+    const mode = modeNow();
     for (const [shownIn, element] of Object.entries(controlsOf)) {
-      if (shownIn !== modeNow() && element.contains(document.activeElement)) {
+      if (shownIn !== mode && element.contains(document.activeElement)) {
         document.activeElement.blur();
       }
-      element.hidden = shownIn !== modeNow();
+      element.hidden = shownIn !== mode;
       element.classList.remove("leaving");
     }
   }
