@@ -23,6 +23,7 @@ import {
   logged,
   recordProgram,
   untilKept,
+  untilStarted,
 } from "./session.mjs";
 import { SERVERS, startServer, webRoot } from "./stock-servers.mjs";
 
@@ -99,6 +100,7 @@ for (const kind of SERVERS) {
           const page = await keptPage(address);
           await page.reload();
           await page.waitFor(() => navigator.serviceWorker.controller !== null);
+          await untilStarted(page);
           await server.stop();
           await page.reload();
           await expectStandardReport(page);

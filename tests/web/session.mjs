@@ -93,6 +93,15 @@ export function untilKept(page, build = "") {
   }, build);
 }
 
+// Waits until the page has fetched the last file of its start, the worker's module, which comes
+// after the first paint. A reload before then cancels that fetch, which Firefox logs as an error
+// of the worker.
+export function untilStarted(page) {
+  return page.waitFor(
+    () => performance.getEntriesByName(new URL("offline.js", location.href).href).length > 0,
+  );
+}
+
 // The site's build, as its worker names its cache.
 export async function buildOf(site) {
   const worker = await readFile(join(site, "sw.js"), "utf8");
@@ -158,6 +167,7 @@ export async function expectUpdate(page, site, folder, prefix) {
   await untilKept(page, first);
   await page.reload();
   assert.deepEqual(await buildsOfPage(page), ["x", "x", "x", "x", "x"]);
+  await untilStarted(page);
 
   const second = await markBuild(site, folder, "y", prefix);
   await page.reload();
