@@ -20,15 +20,24 @@ export async function workOffline() {
     return; // a browser that keeps no service worker here (a private window): online only
   }
   const takeOver = (worker) => worker.postMessage("take over");
+  let watched = null;
+  const takeOverOnceInstalled = (worker) => {
+    if (worker && worker !== watched) {
+      watched = worker;
+      worker.addEventListener("statechange", () => {
+        if (worker.state === "installed") {
+          takeOver(worker);
+        }
+      });
+    }
+  };
   if (registration.waiting) {
     takeOver(registration.waiting);
   }
-  registration.addEventListener("updatefound", () => {
-    const worker = registration.installing;
-    worker.addEventListener("statechange", () => {
-      if (worker.state === "installed") {
-        takeOver(worker);
-      }
-    });
-  });
+  // A new build that the browser found before this page registered (as it checks after loading
+  // a page) may be installing already, and then no "updatefound" comes for it.
+  takeOverOnceInstalled(registration.installing);
+  registration.addEventListener("updatefound", () =>
+    takeOverOnceInstalled(registration.installing),
+  );
 }

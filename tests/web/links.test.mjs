@@ -154,6 +154,40 @@ describe(`offline, and updated, in ${BROWSER}`, () => {
     await rm(folder, { recursive: true });
   });
 
+  // A browser checks for a new build after it loads a page, and may find one before the page
+  // registers its worker; it then announces the new worker as installing, or has done so already.
+  for (const announcedAfter of [false, true]) {
+    test(`a new build installing as the page registers is told once to take over (${
+      announcedAfter ? "announced after" : "announced before"
+    })`, async () => {
+      const { page, close } = await openPage();
+      const posted = await page.evaluate(async (announcedAfter) => {
+        const messages = [];
+        const worker = Object.assign(new EventTarget(), {
+          state: "installing",
+          postMessage: (message) => messages.push(message),
+        });
+        const registration = Object.assign(new EventTarget(), {
+          installing: worker,
+          waiting: null,
+        });
+        Object.defineProperty(navigator, "serviceWorker", {
+          value: { register: async () => registration },
+        });
+        const offline = new URL("offline.js?installing", location.href).href;
+        await (await import(offline)).workOffline();
+        if (announcedAfter) {
+          registration.dispatchEvent(new Event("updatefound"));
+        }
+        worker.state = "installed";
+        worker.dispatchEvent(new Event("statechange"));
+        return messages;
+      }, announcedAfter);
+      assert.deepEqual(posted, ["take over"]);
+      await close();
+    });
+  }
+
   const notInstallable = !CHROMIUM && "only Chromium reports installability";
   test(
     "Chromium finds the page installable, and sends links into its window",
