@@ -7,13 +7,13 @@
 // is it told to take over, so that the next load is wholly the new build and no load ever mixes
 // files of two builds.
 
-export async function workOffline() {
-  if (!("serviceWorker" in navigator)) {
+export async function workOffline(workers = navigator.serviceWorker) {
+  if (!workers) {
     return;
   }
   let registration;
   try {
-    registration = await navigator.serviceWorker.register(new URL("sw.js", import.meta.url), {
+    registration = await workers.register(new URL("sw.js", import.meta.url), {
       scope: new URL("./", import.meta.url).href,
     });
   } catch {

@@ -171,11 +171,8 @@ describe(`offline, and updated, in ${BROWSER}`, () => {
           installing: worker,
           waiting: null,
         });
-        Object.defineProperty(navigator, "serviceWorker", {
-          value: { register: async () => registration },
-        });
-        const offline = new URL("offline.js?installing", location.href).href;
-        await (await import(offline)).workOffline();
+        const offline = new URL("offline.js", location.href).href;
+        await (await import(offline)).workOffline({ register: async () => registration });
         if (announcedAfter) {
           registration.dispatchEvent(new Event("updatefound"));
         }
