@@ -3,9 +3,9 @@
 
 // The page works offline: its service worker (sw.js) keeps every file of one build of the site
 // and answers from them. A new build, found when the page starts the worker (once the program is
-// on screen), is made ready beside the one in use; only once this page has loaded all its files
-// is it told to take over, so that the next load is wholly the new build and no load ever mixes
-// files of two builds.
+// on screen), is made ready beside the one in use; only once this page has loaded the files it
+// starts with is it told to take over, so that the next load is wholly the new build and no
+// load starts with files of two builds.
 
 export async function workOffline(workers = navigator.serviceWorker) {
   if (!workers) {
