@@ -105,10 +105,10 @@ BandPlace placeInBands(Trait trait, std::int32_t value) {
     return {static_cast<std::int32_t>(band), table[band].lowest, table[band].highest};
 }
 
-void writeDescription(const PlanetTraits& traits, std::ostream& out) {
-    out << sentenceFor(habitabilityBands, traits.habitability)
-        << sentenceFor(mineralWealthBands, traits.mineralWealth)
-        << sentenceFor(surfaceBands, traits.surface);
+void writeDescription(const PlanetTraits& traits, Console& console) {
+    console.write(sentenceFor(habitabilityBands, traits.habitability));
+    console.write(sentenceFor(mineralWealthBands, traits.mineralWealth));
+    console.write(sentenceFor(surfaceBands, traits.surface));
 }
 
 } // namespace scanner

@@ -3,8 +3,9 @@
 
 #pragma once
 
+#include "console.hpp"
+
 #include <cstdint>
-#include <iostream>
 
 // A planet is made from its coordinates alone: the generator is seeded with their sum and the
 // traits are drawn from it, so the same coordinates always give the same planet.
@@ -43,6 +44,6 @@ struct BandPlace {
 BandPlace placeInBands(Trait trait, std::int32_t value);
 
 // Writes one sentence per trait, back to back, with nothing before, between or after them.
-void writeDescription(const PlanetTraits& traits, std::ostream& out = std::cout);
+void writeDescription(const PlanetTraits& traits, Console& console);
 
 } // namespace scanner

@@ -3,6 +3,11 @@
 
 #include "scan_dialogue.hpp"
 
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <optional>
+
 namespace scanner {
 
 namespace {
@@ -16,55 +21,67 @@ constexpr std::int32_t xzOffset = 2499;
 constexpr std::int32_t ySpan = 100;
 constexpr std::int32_t yOffset = 49;
 
-// Reads one integer reply into target, but only if it can be read: on failure operator>> would
-// store 0 or a limit, and the target must keep its preset value instead. A failure stays: every
-// later read fails at once.
-void readReply(std::istream& in, std::ostream& out, std::int32_t& target) {
-    out.flush(); // the prompt must be visible while the program waits
-    std::int32_t reply = 0;
-    if (in >> reply) {
-        target = reply;
+// Reads one integer reply into target, but only if it can be read: the target keeps its preset
+// value otherwise.
+void readReply(Console& console, std::int32_t& target) {
+    console.flush(); // the prompt must be visible while the program waits
+    if (const std::optional<std::int32_t> reply = console.readInteger()) {
+        target = *reply;
     }
+}
+
+// Plain decimal: a minus sign for a negative value, no plus sign, no leading zeros.
+void writeCoordinate(Console& console, std::int32_t value) {
+    std::array<char, sizeof "-2147483648"> digits{};
+    const std::to_chars_result written =
+        std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    console.write({digits.data(), static_cast<std::size_t>(written.ptr - digits.data())});
 }
 
 } // namespace
 
-void readCoordinates(Coordinates& coordinates, std::istream& in, std::ostream& out) {
-    out << "Enter x:\n";
-    readReply(in, out, coordinates.x);
-    out << "Enter y:\n";
-    readReply(in, out, coordinates.y);
-    out << "Enter z:\n";
-    readReply(in, out, coordinates.z);
+void readCoordinates(Coordinates& coordinates, Console& console) {
+    console.write("Enter x:\n");
+    readReply(console, coordinates.x);
+    console.write("Enter y:\n");
+    readReply(console, coordinates.y);
+    console.write("Enter z:\n");
+    readReply(console, coordinates.z);
 }
 
-void selectRandomCoordinates(Coordinates& coordinates, std::ostream& out, Clock clock) {
-    out << "Selecting...\n";
+void selectRandomCoordinates(Coordinates& coordinates, Console& console, Clock clock) {
+    console.write("Selecting...\n");
     seedGenerator(clock());
     coordinates.x = drawFromGenerator() % xzSpan - xzOffset;
     coordinates.y = drawFromGenerator() % ySpan - yOffset;
     coordinates.z = drawFromGenerator() % xzSpan - xzOffset;
 }
 
-int runScanDialogue(std::istream& in, std::ostream& out, Clock clock, Pause pause) {
+int runScanDialogue(Console& console, Clock clock, Pause pause) {
     ignoreBrokenPipe();
-    out << "QX: Vantorel\nOmrel V\n 1:Random Planet\n 2:Co-ordinates\n";
+    console.write("QX: Vantorel\nOmrel V\n 1:Random Planet\n 2:Co-ordinates\n");
     MenuChoice choice = randomPlanetChoice;
-    readReply(in, out, choice);
+    readReply(console, choice);
 
     Coordinates coordinates;
     if (choice == typedCoordinatesChoice) {
-        readCoordinates(coordinates, in, out);
+        readCoordinates(coordinates, console);
     }
     if (choice == randomPlanetChoice) {
-        selectRandomCoordinates(coordinates, out, clock);
+        selectRandomCoordinates(coordinates, console, clock);
     }
 
     seedFromCoordinates(coordinates);
-    out << "Scanning for planets in system.\n...\nPlanet found!\nThe planet at " << coordinates.x
-        << ':' << coordinates.y << ':' << coordinates.z << " is unnamed.\nKnown planet data:\n";
-    writeDescription(rollTraits(coordinates), out);
-    out << "\n\n" << std::flush; // the whole report is on screen before the pause
+    console.write("Scanning for planets in system.\n...\nPlanet found!\nThe planet at ");
+    writeCoordinate(console, coordinates.x);
+    console.write(":");
+    writeCoordinate(console, coordinates.y);
+    console.write(":");
+    writeCoordinate(console, coordinates.z);
+    console.write(" is unnamed.\nKnown planet data:\n");
+    writeDescription(rollTraits(coordinates), console);
+    console.write("\n\n");
+    console.flush(); // the whole report is on screen before the pause
     pause();
     return 0;
 }

@@ -3,11 +3,12 @@
 
 #pragma once
 
+#include "console.hpp"
 #include "planet_traits.hpp"
 #include "platform.hpp"
+#include "stream_console.hpp"
 
 #include <cstdint>
-#include <iostream>
 
 // The program's whole dialogue: menu, coordinates, report, pause. One planet per run.
 namespace scanner {
@@ -21,15 +22,13 @@ using Clock = std::uint32_t (*)();
 using Pause = void (*)();
 
 // Prompts for x, y and z in turn; a reply that can't be read leaves its coordinate as it was.
-void readCoordinates(Coordinates& coordinates, std::istream& in = std::cin,
-                     std::ostream& out = std::cout);
+void readCoordinates(Coordinates& coordinates, Console& console);
 
 // Seeds the generator from the clock and draws x and z in -2499..2500, y in -49..50.
-void selectRandomCoordinates(Coordinates& coordinates, std::ostream& out = std::cout,
-                             Clock clock = clockSeed);
+void selectRandomCoordinates(Coordinates& coordinates, Console& console, Clock clock = clockSeed);
 
 // Runs the scan from banner to pause and returns the exit status, which is always 0.
-int runScanDialogue(std::istream& in = std::cin, std::ostream& out = std::cout,
-                    Clock clock = clockSeed, Pause pause = pauseForKeyPress);
+int runScanDialogue(Console& console = standardConsole(), Clock clock = clockSeed,
+                    Pause pause = pauseForKeyPress);
 
 } // namespace scanner

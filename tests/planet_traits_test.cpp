@@ -4,6 +4,7 @@
 #include "planet_traits.hpp"
 #include "platform.hpp"
 #include "record_comparison.hpp"
+#include "stream_console.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,10 @@ using scanner::Coordinates;
 using scanner::PlanetTraits;
 
 std::string describe(const PlanetTraits& traits) {
+    std::istringstream in;
     std::ostringstream out;
-    scanner::writeDescription(traits, out);
+    scanner::StreamConsole console(in, out);
+    scanner::writeDescription(traits, console);
     return out.str();
 }
 

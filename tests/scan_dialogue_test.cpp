@@ -3,6 +3,7 @@
 
 #include "record_comparison.hpp"
 #include "scan_dialogue.hpp"
+#include "stream_console.hpp"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,8 @@ std::string runDialogue(const std::string& input, std::uint32_t clockSeed = 14) 
     pauses = 0;
     std::istringstream in(input);
     std::ostringstream out;
-    EXPECT_EQ(scanner::runScanDialogue(in, out, fixedClock, countPause), 0);
+    scanner::StreamConsole console(in, out);
+    EXPECT_EQ(scanner::runScanDialogue(console, fixedClock, countPause), 0);
     EXPECT_EQ(pauses, 1);
     return out.str();
 }
@@ -102,8 +104,10 @@ TEST(SelectRandomCoordinates, DrawsXThenYThenZFromTheClockSeed) {
     for (const Case& c : cases) {
         clockSeedValue = c.clockSeed;
         Coordinates drawn{7, 8, 9};
+        std::istringstream in;
         std::ostringstream out;
-        scanner::selectRandomCoordinates(drawn, out, fixedClock);
+        scanner::StreamConsole console(in, out);
+        scanner::selectRandomCoordinates(drawn, console, fixedClock);
         EXPECT_EQ(out.str(), selecting);
         EXPECT_EQ(drawn, c.expected) << "clock seed " << c.clockSeed;
     }
@@ -138,8 +142,9 @@ TEST(ReadCoordinates, KeepsWhatCannotBeReadAndStopsAtTheFirstFailure) {
     for (const Case& c : cases) {
         std::istringstream in(c.input);
         std::ostringstream out;
+        scanner::StreamConsole console(in, out);
         Coordinates read{7, 8, 9};
-        scanner::readCoordinates(read, in, out);
+        scanner::readCoordinates(read, console);
         EXPECT_EQ(out.str(), prompts) << "input \"" << c.input << '"';
         EXPECT_EQ(read, c.expected) << "input \"" << c.input << '"';
     }
@@ -148,8 +153,9 @@ TEST(ReadCoordinates, KeepsWhatCannotBeReadAndStopsAtTheFirstFailure) {
 TEST(ReadCoordinates, FailureConsumesNothingMore) {
     std::istringstream in("5 letters 6 7");
     std::ostringstream out;
+    scanner::StreamConsole console(in, out);
     Coordinates read;
-    scanner::readCoordinates(read, in, out);
+    scanner::readCoordinates(read, console);
     in.clear();
     std::string rest;
     std::getline(in, rest);
@@ -208,8 +214,9 @@ TEST(ScanDialogue, ShowsEachPromptBeforeWaitingAndTheWholeReportBeforeThePause) 
     Keyboard keyboard({"2\n", "10\n", "-3\n", "7\n"}, screen);
     std::istream in(&keyboard);
     std::ostream out(&screen);
+    scanner::StreamConsole console(in, out);
 
-    scanner::runScanDialogue(in, out, fixedClock, notePause);
+    scanner::runScanDialogue(console, fixedClock, notePause);
 
     const std::vector<std::string> expectedWhileWaiting = {
         banner,

@@ -2,57 +2,48 @@
 // SPDX-License-Identifier: MIT
 
 // The program on a web page: the page's console (console.js) stands in for the console, as its
-// standard streams and its pause.
+// input, its output and its pause. The replies are read by the program's own reader rather than
+// the standard streams, whose locales would make up most of the module that a visitor loads.
 
+#include "console.hpp"
 #include "page_console.hpp"
+#include "reply_reader.hpp"
 #include "scan_dialogue.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <istream>
-#include <ostream>
-#include <streambuf>
 
 namespace {
 
-constexpr std::size_t bufferSize = 1024;
-
-class PageInput : public std::streambuf {
+// Output waits in a buffer until the dialogue flushes, which it does before every read and
+// before the pause.
+class PageConsole final : public scanner::Console {
 public:
-    int_type underflow() override {
-        const int count = readFromPage(buffer_.data(), static_cast<int>(buffer_.size()));
-        if (count <= 0) {
-            return traits_type::eof();
+    void write(std::string_view text) override {
+        while (!text.empty()) {
+            if (used_ == buffer_.size()) {
+                flush();
+            }
+            const std::size_t count = std::min(text.size(), buffer_.size() - used_);
+            std::copy_n(text.data(), count, buffer_.data() + used_);
+            used_ += count;
+            text.remove_prefix(count);
         }
-        setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
-        return traits_type::to_int_type(buffer_.front());
     }
+
+    void flush() override {
+        writeToPage(buffer_.data(), static_cast<int>(used_));
+        used_ = 0;
+    }
+
+    std::optional<std::int32_t> readInteger() override { return replies_.read(); }
 
 private:
+    static constexpr std::size_t bufferSize = 1024;
     std::array<char, bufferSize> buffer_{};
-};
-
-// Buffered until the dialogue flushes, which it does before every read and before the pause.
-class PageOutput : public std::streambuf {
-public:
-    PageOutput() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
-
-    int_type overflow(int_type character) override {
-        sync();
-        if (!traits_type::eq_int_type(character, traits_type::eof())) {
-            sputc(traits_type::to_char_type(character));
-        }
-        return traits_type::not_eof(character);
-    }
-
-    int sync() override {
-        writeToPage(pbase(), static_cast<int>(pptr() - pbase()));
-        setp(buffer_.data(), buffer_.data() + buffer_.size());
-        return 0;
-    }
-
-private:
-    std::array<char, bufferSize> buffer_{};
+    std::size_t used_ = 0;
+    scanner::ReplyReader replies_{readFromPage};
 };
 
 void pauseForPageKey() {
@@ -62,9 +53,6 @@ void pauseForPageKey() {
 } // namespace
 
 int main() {
-    PageInput inputBuffer;
-    PageOutput outputBuffer;
-    std::istream input(&inputBuffer);
-    std::ostream output(&outputBuffer);
-    return scanner::runScanDialogue(input, output, scanner::clockSeed, pauseForPageKey);
+    PageConsole console;
+    return scanner::runScanDialogue(console, scanner::clockSeed, pauseForPageKey);
 }

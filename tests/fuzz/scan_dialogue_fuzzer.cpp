@@ -8,6 +8,7 @@
 #include "planet_traits.hpp"
 #include "platform.hpp"
 #include "scan_dialogue.hpp"
+#include "stream_console.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -134,8 +135,10 @@ bool inRange(std::int32_t value, std::int32_t lowest, std::int32_t highest) {
 }
 
 std::string descriptionOf(const scanner::PlanetTraits& traits) {
+    std::istringstream in;
     std::ostringstream out;
-    scanner::writeDescription(traits, out);
+    scanner::StreamConsole console(in, out);
+    scanner::writeDescription(traits, console);
     return out.str();
 }
 
@@ -151,7 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     clockReadings = 0;
     pauses = 0;
 
-    const int status = scanner::runScanDialogue(in, dialogueOutput, inputClock, recordPause);
+    scanner::StreamConsole console(in, dialogueOutput);
+    const int status = scanner::runScanDialogue(console, inputClock, recordPause);
     // Taken before anything below touches the generator.
     const std::int32_t nextDraw = scanner::drawFromGenerator();
 
