@@ -5,25 +5,26 @@
 // page downloads. Each load is a fresh browser context (no cache, no storage); the median of
 // the loads is reported, beside two floors measured in the same run, load for load: the same
 // page running the least program that it can run (page_floor.cpp, built with the program's
-// flags and started by the same loader and console, which writes the menu and waits for a
-// line), and the same shell (the page, its style and its service worker) writing the menu into
-// the transcript with no program at all.
+// flags and bundled with the same script, which writes the menu and waits for a line), and the
+// page's own shell with no program at all (its index.html with its scripts taken out, and one
+// script that writes the menu into the transcript and shows the line).
 // - On this machine's loopback, in Chromium and Firefox.
 // - On a phone's network, in Chromium, with the files compressed (gzip) and cacheable: a first
 //   visit over DevTools' "Fast 4G" conditions, then a repeat visit in the same context, which
 //   the page and the floors answer from their service workers.
-// Sizes are of every file the page loads, raw and compressed with gzip -9.
+// Sizes are of every file the page loads, raw and compressed with gzip -9, and of those that it
+// loads before the menu is on screen.
 //
 //   node bench/web.mjs [site folder, by default build/web/site] [loads, by default 15]
 //
 // The floor program is taken from page-floor/ beside the site, where the web build puts it.
 //
-// Budgets: the menu within 1.15 times the floor program's time on loopback and on a repeat
-// visit, and within 1.3 times the time of no program on a first visit, where the download of
-// the program counts; everything the page loads at most 80 KB compressed. Each ratio comes with
-// its 95% interval (a bootstrap over the loads, which keeps each page load with the floor's load
-// beside it), which says whether the loads were enough to tell the ratio from its budget. The
-// exit status is 1 when a ratio or the size is over its budget.
+// Budgets: the menu within 1.1 times the floor program's time on loopback and on a repeat visit,
+// and within 1.1 times the shell's on a first visit, where the download of the program and the
+// script counts; at most 30 KB compressed before the menu, and 40 KB in all. Each ratio comes
+// with its 95% interval (a bootstrap over the loads, which keeps each page load with the floor's
+// load beside it), which says whether the loads were enough to tell the ratio from its budget.
+// The exit status is 1 when a ratio or a size is over its budget.
 
 import { execFileSync } from "node:child_process";
 import { cp, mkdtemp, readFile, rm, stat, writeFile } from "node:fs/promises";
@@ -35,9 +36,10 @@ import { serve } from "../tests/web/server.mjs";
 const [site = "build/web/site", loadsArgument = "15"] = process.argv.slice(2);
 const loads = Number(loadsArgument);
 const MENU = " 2:Co-ordinates";
-const PROGRAM_BUDGET = 1.15; // of the floor program
-const DOWNLOAD_BUDGET = 1.3; // of no program, on a first visit
-const SIZE_BUDGET = 80 * 1000;
+const PROGRAM_BUDGET = 1.1; // of the floor program
+const DOWNLOAD_BUDGET = 1.1; // of the shell, on a first visit
+const MENU_SIZE_BUDGET = 30 * 1000; // compressed, before the menu
+const SIZE_BUDGET = 40 * 1000; // compressed, in all
 const RESAMPLES = 4000;
 // DevTools' "Fast 4G": 9 Mbit/s down, 1.5 Mbit/s up, 60 ms of latency, each scaled as DevTools
 // scales its presets to match real networks (90% of the throughput, 2.75 times the latency).
@@ -48,47 +50,54 @@ const FAST_4G = {
   latency: 60 * 2.75,
 };
 
-// The floor with no program: the site's page with the program and its modules swapped for one
-// that writes the menu and then starts the service worker, as the page does once the menu is on
-// screen. Its worker keeps its own files, the program's among them, as the page's does.
-const FLOOR_SCRIPT = `document.getElementById("transcript").append("QX: Vantorel\\nOmrel V\\n 1:Random Planet\\n 2:Co-ordinates\\n");
+// The shell: the site's page with its scripts taken out, and one script that writes the menu
+// and shows the line, then starts the service worker as the page does once it has started. Its
+// worker keeps its own files, the program's among them, as the page's does.
+const SHELL_SCRIPT = `document.getElementById("transcript").append("QX: Vantorel\\nOmrel V\\n 1:Random Planet\\n 2:Co-ordinates\\n");
+document.getElementById("line").hidden = false;
+document.getElementById("reply").focus();
 setTimeout(() => import("./offline.js").then(({ workOffline }) => workOffline()));
 `;
 
-// The floor program: the site with the least program in the program's place.
+// The floor program: the site with the least program, and its script, in the program's place.
 async function makeProgramFloor(folder) {
   await cp(site, folder, { recursive: true });
   await cp(join(site, "..", "page-floor"), folder, { recursive: true });
 }
 
-async function makeFloor(folder) {
+async function makeShell(folder) {
   await cp(site, folder, { recursive: true });
   const page = await readFile(join(site, "index.html"), "utf8");
-  const floorPage = page
-    .replace(/\s*<link rel="preload" href="planet-scanner.wasm"[^>]*>/, "")
-    .replace(/\s*<script type="module" src="(planet-scanner|links).js"><\/script>/g, "")
-    .replace('src="console.js"', 'src="floor.js"');
-  await writeFile(join(folder, "index.html"), floorPage);
-  await writeFile(join(folder, "floor.js"), FLOOR_SCRIPT);
+  const shell = page
+    .replace(/\s*<link rel="preload"[^>]*>/g, "")
+    .replace(/\s*<script [^>]*><\/script>/g, "")
+    .replace("</head>", '  <script type="module" src="shell.js"></script>\n  </head>');
+  await writeFile(join(folder, "index.html"), shell);
+  await writeFile(join(folder, "shell.js"), SHELL_SCRIPT);
   const worker = await readFile(join(site, "sw.js"), "utf8");
-  await writeFile(join(folder, "sw.js"), worker.replace('"console.js"', '"floor.js"'));
+  await writeFile(join(folder, "sw.js"), worker.replace('"./"', '"./", "shell.js"'));
 }
 
-// Runs in the page before its scripts: notes the time at which the menu shows on screen.
+// Runs in the page before its scripts: notes the time at which the menu shows on screen, and
+// the files that the page has asked for by then.
 function watchForMenu(menu) {
   new MutationObserver((_, observer) => {
     if (document.getElementById("transcript")?.textContent.includes(menu)) {
       window.menuShownAt = performance.now();
+      window.filesAtMenu = performance
+        .getEntriesByType("resource")
+        .map((entry) => new URL(entry.name).pathname);
       observer.disconnect();
     }
   }).observe(document, { childList: true, subtree: true, characterData: true });
 }
 
 // One visit in a context, optionally over a network's conditions: the time to the menu. The
-// service worker has kept the site before the visit counts as over.
+// service worker has kept the site before the visit counts as over. Every file asked for goes
+// into files.all, and those asked for before the menu into files.beforeMenu.
 async function visit(context, origin, { network, files } = {}) {
   const page = await context.newPage();
-  page.on("request", (request) => files?.add(new URL(request.url()).pathname));
+  page.on("request", (request) => files?.all.add(new URL(request.url()).pathname));
   if (network) {
     const client = await page.createCDPSession();
     await client.send("Network.emulateNetworkConditions", network);
@@ -97,6 +106,9 @@ async function visit(context, origin, { network, files } = {}) {
   await page.goto(`${origin}/`);
   await page.waitForFunction(() => window.menuShownAt !== undefined);
   const shownAt = await page.evaluate(() => window.menuShownAt);
+  for (const path of ["/", ...(await page.evaluate(() => window.filesAtMenu))]) {
+    files?.beforeMenu.add(path);
+  }
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => {}));
   await page.close();
   return shownAt;
@@ -164,17 +176,17 @@ function verdict({ ratio, low, high }, budget) {
   return ratio <= budget ? "met, within the noise" : "missed, within the noise";
 }
 
-// Times of each variant of the site, for each kind of load: [page, floor program, no program].
-const VARIANTS = ["page", "program", "none"];
+// Times of each variant of the site, for each kind of load: [page, floor program, shell].
+const VARIANTS = ["page", "program", "shell"];
 const results = []; // [name, times of each variant, the floor of the budget, budget]
 const folders = {
   page: site,
   program: await mkdtemp(join(tmpdir(), "planet-scanner-floor-program-")),
-  none: await mkdtemp(join(tmpdir(), "planet-scanner-floor-")),
+  shell: await mkdtemp(join(tmpdir(), "planet-scanner-shell-")),
 };
 await makeProgramFloor(folders.program);
-await makeFloor(folders.none);
-const files = new Set();
+await makeShell(folders.shell);
+const files = { all: new Set(), beforeMenu: new Set() };
 
 let servers = await Promise.all(VARIANTS.map((variant) => serve(folders[variant])));
 for (const engine of ["chromium", "firefox"]) {
@@ -191,8 +203,8 @@ for (const engine of ["chromium", "firefox"]) {
 }
 await Promise.all(servers.map((server) => server.close()));
 // The browser loads these for the page too, outside the page's own requests.
-files.add("/sw.js");
-files.add("/manifest.webmanifest");
+files.all.add("/sw.js");
+files.all.add("/manifest.webmanifest");
 
 servers = await Promise.all(
   VARIANTS.map((variant) => serve(folders[variant], 0, { gzip: true, cache: true })),
@@ -211,21 +223,23 @@ for (let load = 0; load < loads; load += 1) {
 await chromium.close();
 await Promise.all(servers.map((server) => server.close()));
 await rm(folders.program, { recursive: true });
-await rm(folders.none, { recursive: true });
-results.push(["first visit", firstTimes, "none", DOWNLOAD_BUDGET]);
+await rm(folders.shell, { recursive: true });
+results.push(["first visit", firstTimes, "shell", DOWNLOAD_BUDGET]);
 results.push(["repeat visit", repeatTimes, "program", PROGRAM_BUDGET]);
 
 let withinBudget = true;
 console.log(`Navigation to the menu on screen, median of ${loads} loads (ms): the page, the floor`);
-console.log("program and no program; on loopback in Chromium and Firefox, then on a phone's");
-console.log("network (Fast 4G, gzip) in Chromium. The ratio is the page's to its budget's floor.");
-console.log("              page  program  none   ratio   95% interval   budget");
-const FLOOR_NAMES = { program: "of the floor program", none: "of no program" };
+console.log("program and the shell with no program; on loopback in Chromium and Firefox, then on");
+console.log(
+  "a phone's network (Fast 4G, gzip) in Chromium. The ratio is the page's to its floor's.",
+);
+console.log("              page  program  shell   ratio   95% interval   budget");
+const FLOOR_NAMES = { program: "of the floor program", shell: "of the shell" };
 results.forEach(([name, times, floor, budget], index) => {
   const result = ratioOf(times[0], times[VARIANTS.indexOf(floor)]);
   withinBudget &&= result.ratio <= budget;
   const medians = times.map((variantTimes, variant) =>
-    median(variantTimes).toFixed(0).padStart([5, 8, 5][variant]),
+    median(variantTimes).toFixed(0).padStart([5, 8, 6][variant]),
   );
   console.log(
     `${name.padEnd(12)} ${medians.join(" ")}   ${result.ratio.toFixed(2)}x` +
@@ -237,25 +251,39 @@ results.forEach(([name, times, floor, budget], index) => {
   }
 });
 
-console.log("\nWhat the page loads (bytes):");
+console.log("\nWhat the page loads (bytes; * before the menu):");
 console.log("file                          raw   gzip -9");
-let raw = 0;
-let compressed = 0;
-for (const path of [...files].sort()) {
+const sizes = { all: [0, 0], beforeMenu: [0, 0] };
+for (const path of [...files.all].sort()) {
   const file = join(site, path === "/" ? "index.html" : path);
   const size = (await stat(file)).size;
   const gzipped = execFileSync("gzip", ["-9", "-c", file]).length;
-  raw += size;
-  compressed += gzipped;
-  const name = path === "/" ? "index.html" : path.slice(1);
+  const beforeMenu = files.beforeMenu.has(path);
+  for (const [kind, counted] of [
+    ["all", true],
+    ["beforeMenu", beforeMenu],
+  ]) {
+    if (counted) {
+      sizes[kind][0] += size;
+      sizes[kind][1] += gzipped;
+    }
+  }
+  const name = `${path === "/" ? "index.html" : path.slice(1)}${beforeMenu ? " *" : ""}`;
   console.log(`${name.padEnd(24)} ${String(size).padStart(8)} ${String(gzipped).padStart(9)}`);
 }
-console.log(`${"all".padEnd(24)} ${String(raw).padStart(8)} ${String(compressed).padStart(9)}`);
-withinBudget &&= compressed <= SIZE_BUDGET;
+for (const [kind, label] of [
+  ["beforeMenu", "before the menu"],
+  ["all", "all"],
+]) {
+  const [size, gzipped] = sizes[kind];
+  console.log(`${label.padEnd(24)} ${String(size).padStart(8)} ${String(gzipped).padStart(9)}`);
+}
+withinBudget &&= sizes.beforeMenu[1] <= MENU_SIZE_BUDGET && sizes.all[1] <= SIZE_BUDGET;
 
 console.log(
   `\nBudgets: the menu within ${PROGRAM_BUDGET}x the floor program (on loopback and on a repeat ` +
-    `visit) and ${DOWNLOAD_BUDGET}x no program (on a first visit), at most ${SIZE_BUDGET / 1000} KB ` +
-    `compressed: ${withinBudget ? "met" : "NOT met"}.`,
+    `visit) and ${DOWNLOAD_BUDGET}x the shell (on a first visit); at most ` +
+    `${MENU_SIZE_BUDGET / 1000} KB compressed before the menu and ${SIZE_BUDGET / 1000} KB in ` +
+    `all: ${withinBudget ? "met" : "NOT met"}.`,
 );
 process.exitCode = withinBudget ? 0 : 1;

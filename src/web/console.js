@@ -9,7 +9,7 @@
 import createPlanetScanner from "./planet-scanner.js";
 import { focusOn, modeControls } from "./controls.js";
 import { followLinks, planetOf } from "./links.js";
-import { showPictures } from "./picture.js";
+import { loadDrawing, showPictures } from "./picture.js";
 import { recall, remember } from "./replies.js";
 import {
   clear,
@@ -340,12 +340,15 @@ showPictures({
     save: document.getElementById("save-picture"),
   },
 });
-// The worker keeps the site once the program is on screen, so that fetching every file for it
-// does not slow the first visit; its module comes only then.
+// What the page needs later, the picture's module and the worker's, comes once the program is on
+// screen, so as not to slow the first visit; and the worker starts once the page has them both,
+// so that the page has every file it ever loads before it may let a new build take over.
 session.addEventListener(
   "program-reading",
   () =>
-    firstTextPainted.then(() => import("./offline.js")).then(({ workOffline }) => workOffline()),
+    firstTextPainted
+      .then(() => Promise.all([import("./offline.js"), loadDrawing()]))
+      .then(([{ workOffline }]) => workOffline()),
   { once: true },
 );
 

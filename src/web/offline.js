@@ -2,10 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 // The page works offline: its service worker (sw.js) keeps every file of one build of the site
-// and answers from them. A new build, found when the page starts the worker (once the program is
-// on screen), is made ready beside the one in use; only once this page has loaded the files it
-// starts with is it told to take over, so that the next load is wholly the new build and no
-// load starts with files of two builds.
+// and answers from them. A new build, found when the page starts the worker (once the page has
+// every file that it loads), is made ready beside the one in use, and told to take over: the
+// next load is wholly the new build, and this page, which asks for nothing more, wholly the old.
 
 export async function workOffline(workers = navigator.serviceWorker) {
   if (!workers) {

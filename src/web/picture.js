@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The planet-scanner developers
 // SPDX-License-Identifier: MIT
 
-// The planet's picture on the page, drawn at the pause (by planet.js, loaded then) from the
-// traits that the program gives, asked of an instance of its own, into a canvas that takes its
-// room at once, so that nothing moves as it comes; drawn, the canvas names it in data-planet.
+// The planet's picture on the page, drawn at the pause (by planet.js, which the page loads once
+// it has started) from the traits that the program gives, asked of an instance of its own, into a
+// canvas that takes its room at once, so that nothing moves as it comes; drawn, the canvas names
+// it in data-planet.
 // At the end, Save picture and Share picture (where the share sheet takes files) hand on a PNG
 // of it, made as it is drawn, so that the sheet opens within the press.
 
@@ -14,6 +15,13 @@ const TASK_TIME = 4; // ms of drawing in one task, so that no task is long on a 
 const TRAITS = ["habitability", "mineralWealth", "surface"];
 
 const nextTask = () => new Promise((resolve) => setTimeout(resolve));
+
+// The module that draws, once asked for.
+let drawing;
+export function loadDrawing() {
+  drawing ??= import("./planet.js");
+  return drawing;
+}
 
 const afterPaint = () =>
   firstTextPainted.then(
@@ -59,7 +67,7 @@ export function showPictures({ element, planet, instantiate, say, controls }) {
   async function draw(reported, thisRun) {
     await afterPaint();
     const coordinates = reported.split(":").map(Number);
-    const { SIZE, drawPlanet } = await import("./planet.js");
+    const { SIZE, drawPlanet } = await loadDrawing();
     const traits = await traitsAt(coordinates);
     const seed = (coordinates[0] + coordinates[1] + coordinates[2]) | 0;
     const pixels = new Uint8ClampedArray(SIZE * SIZE * 4);

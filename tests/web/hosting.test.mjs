@@ -11,7 +11,7 @@
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { get } from "node:http";
-import { readFile, readdir } from "node:fs/promises";
+import { readFile, readdir, stat } from "node:fs/promises";
 import { extname, join } from "node:path";
 import { SERVERS, startServer, webRoot } from "./stock-servers.mjs";
 
@@ -33,11 +33,14 @@ const REQUIRED = {
   ".webmanifest": null,
 };
 // What the hosting lines compress: the text files and the program, and not the PNG icons,
-// which are compressed already. The manifest is left as each server takes it: small, and of a
-// type that not every server knows. As they come, the servers compress nothing but nginx's HTML.
-function compressed(kind, hosted, type) {
+// which are compressed already; Caddy leaves a file of less than 512 bytes as it is (its
+// encode's minimum_length). The manifest is left as each server takes it: small, and of a type
+// that not every server knows. As they come, the servers compress nothing but nginx's HTML.
+const CADDY_MINIMUM_LENGTH = 512;
+function compressed(kind, hosted, type, size) {
   return hosted
-    ? [".html", ".js", ".wasm", ".css", ".svg"].includes(type)
+    ? [".html", ".js", ".wasm", ".css", ".svg"].includes(type) &&
+        (kind !== "caddy" || size >= CADDY_MINIMUM_LENGTH)
     : kind === "nginx" && type === ".html";
 }
 
@@ -71,7 +74,8 @@ for (const kind of SERVERS) {
               assert.match(headers["content-type"] ?? "", REQUIRED[type], file || "the folder");
             }
             if (type !== ".webmanifest") {
-              const encoding = compressed(kind, hosted, type) ? "gzip" : undefined;
+              const { size } = await stat(join(SITE, file || "index.html"));
+              const encoding = compressed(kind, hosted, type, size) ? "gzip" : undefined;
               assert.equal(headers["content-encoding"], encoding, `${file || "the folder"}`);
             }
           }

@@ -20,7 +20,7 @@ import { launchBrowser } from "./browsers.mjs";
 import { serve } from "./server.mjs";
 import { PAUSE_PROMPT, RECORDER_SOURCE, handOver, settle } from "./session.mjs";
 
-export const { BROWSER, SITE, TRANSCRIPT_DIR } = process.env;
+export const { BROWSER, SITE, TRANSCRIPT_DIR, PROGRAM_LOADER } = process.env;
 export const WEBKIT = BROWSER === "webkit";
 export const CHROMIUM = BROWSER === "chromium";
 export const ENDED_NOTICE = "[The program has ended.]";
@@ -30,11 +30,12 @@ export let server;
 export let browser;
 
 // WebDriver runs no script before the page's own: WebKit's pages get the recorder (and a test's
-// stand-ins) from the server, at the head of the page's module, which the service worker keeps
-// too.
+// stand-ins) from the server, at the head of the page's script, which the service worker keeps
+// too. Beside the site, the program's loader as the build made it, before it was bundled into
+// the page's script, at /program-loader.js: an instance of the program of the tests' own.
 export function serveSite(folder, port = 0, source = RECORDER_SOURCE) {
-  const inject = WEBKIT ? { into: "/console.js", source } : undefined;
-  return serve(folder, port, { inject });
+  const inject = WEBKIT ? { into: "/page.js", source } : undefined;
+  return serve(folder, port, { inject, also: { "/program-loader.js": PROGRAM_LOADER } });
 }
 
 // The site's server and a browser, for the suite that calls it, and closed after it.

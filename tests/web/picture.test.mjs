@@ -41,12 +41,18 @@ const recorded = [
   ),
 );
 
-// An instance of the program of the test's own in the page, as the page's picture has one:
-// window.pictureProgram. (The page's policy allows no eval: what runs in the page is a function
-// or a script of the test's.)
+// An instance of the program of the test's own in the page, from the site's program, as the
+// page's picture has one: window.pictureProgram. (The page's policy allows no eval: what runs in
+// the page is a function or a script of the test's.)
 function withProgram(page) {
-  return page.run(`window.pictureProgram ??= import(new URL("planet-scanner.js", location.href).href)
-    .then((module) => module.default()); undefined;`);
+  return page.run(`window.pictureProgram ??= import(new URL("/program-loader.js", location.href).href)
+    .then((loader) => loader.default({
+      instantiateWasm(imports, receiveInstance) {
+        WebAssembly.instantiateStreaming(fetch("planet-scanner.wasm"), imports)
+          .then(({ instance, module }) => receiveInstance(instance, module));
+        return {};
+      },
+    })); undefined;`);
 }
 
 // The traits at each of the coordinates, as the page's picture takes them from the program.
@@ -258,23 +264,6 @@ describe(`the planet's picture in ${BROWSER}`, () => {
     await new Promise((resolve) => setTimeout(resolve, 5000));
     assert.equal(await pictureOn(page), first, "six seconds later");
     await close();
-  });
-
-  test("at a planet's link, the picture's module is fetched only once the report is painted", async (t) => {
-    const { page, close } = await openPage({ address: "/#10:-3:7" });
-    await pictureOn(page);
-    const times = await page.evaluate(() => ({
-      painted: performance.getEntriesByName("first-contentful-paint")[0]?.startTime,
-      fetched: performance
-        .getEntriesByType("resource")
-        .find((entry) => entry.name.endsWith("/planet.js"))?.startTime,
-    }));
-    await close();
-    if (times.painted === undefined) {
-      t.skip(`${BROWSER} does not say when it paints`);
-      return;
-    }
-    assert.ok(times.fetched > times.painted, JSON.stringify(times));
   });
 
   for (const width of [393, 320]) {

@@ -9,7 +9,8 @@
 // asking browsers to check with it before they use a copy (no-cache). For the tests and the
 // benchmark, serve() can also:
 // - run a script of the test's before the page's own, where the browser's driver can't: its
-//   source is put at the head of a file of the page (inject: { into: "/console.js", source });
+//   source is put at the head of a file of the page (inject: { into: "/page.js", source });
+// - serve files of the tests' own beside the site's (also: { "/program.js": <file> });
 // - compress what it sends with gzip, when the browser accepts it (gzip: true);
 // - let browsers keep what it sends for an hour without asking (cache: true).
 
@@ -31,16 +32,20 @@ const types = {
   ".webmanifest": "application/manifest+json",
 };
 
-export async function serve(folder, port = 0, { inject, gzip = false, cache = false } = {}) {
+export async function serve(
+  folder,
+  port = 0,
+  { inject, also = {}, gzip = false, cache = false } = {},
+) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
     let path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
     if (path.endsWith("/")) {
       path += "index.html";
     }
-    const file = resolve(root, `.${path}`);
+    const file = also[path] ?? resolve(root, `.${path}`);
     try {
-      if (!file.startsWith(root + sep)) {
+      if (!also[path] && !file.startsWith(root + sep)) {
         throw new Error("outside the site");
       }
       let body = await readFile(file);

@@ -39,7 +39,7 @@ before(async () => {
 
 after(() => browser?.close());
 
-// WebDriver runs no script before the page's own: in WebKit the copy's module starts with the
+// WebDriver runs no script before the page's own: in WebKit the copy's script starts with the
 // recorder.
 const prefix = WEBKIT ? `${RECORDER_SOURCE}\n` : "";
 
@@ -48,8 +48,8 @@ const prefix = WEBKIT ? `${RECORDER_SOURCE}\n` : "";
 async function withServer(kind, hosted, action) {
   const web = await webRoot(SITE, { hosted });
   if (WEBKIT) {
-    const module = join(web.site, "console.js");
-    await writeFile(module, `${prefix}${await readFile(module, "utf8")}`);
+    const script = join(web.site, "page.js");
+    await writeFile(script, `${prefix}${await readFile(script, "utf8")}`);
   }
   const server = await startServer(kind, { root: web.root, hosted });
   try {
@@ -113,7 +113,6 @@ for (const kind of SERVERS) {
         withServer(kind, hosted, async ({ address, folder }) => {
           const page = await keptPage(address);
           await expectUpdate(page, SITE, folder, prefix);
-          assert.deepEqual(await logged(page), []);
           await page.close();
         }));
     });

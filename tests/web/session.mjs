@@ -6,7 +6,7 @@
 // browsers.mjs. The expected outputs are read from TRANSCRIPT_DIR.
 
 import assert from "node:assert/strict";
-import { readFile, utimes, writeFile } from "node:fs/promises";
+import { readFile, readdir, utimes, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 
 export const PAUSE_PROMPT = "Press any key to continue . . . ";
@@ -93,12 +93,14 @@ export function untilKept(page, build = "") {
   }, build);
 }
 
-// Waits until the page has fetched the last file of its start, the worker's module, which comes
-// after the first paint. A reload before then cancels that fetch, which Firefox logs as an error
-// of the worker.
+// Waits until the page has fetched the last files of its start, the modules that come after the
+// first paint. A reload before then cancels their fetch, which Firefox logs as an error of the
+// worker.
 export function untilStarted(page) {
-  return page.waitFor(
-    () => performance.getEntriesByName(new URL("offline.js", location.href).href).length > 0,
+  return page.waitFor(() =>
+    ["planet.js", "offline.js"].every(
+      (name) => performance.getEntriesByName(new URL(name, location.href).href).length > 0,
+    ),
   );
 }
 
@@ -109,32 +111,39 @@ export async function buildOf(site) {
 }
 
 // Makes the copy of the site in folder a build of its own, whose name is the build's with its
-// first digit replaced by mark, a letter that no hexadecimal digit is: five of its files carry the mark (the page, its style, its
-// module, the program's loader and the program, whose mark, a custom section, the page's module
-// reads from the program it compiled), and the worker's cache has the build's name. The files
-// are dated later than any of an earlier build, as a new upload is: servers' validators have
-// whole seconds, and a file of the same size and second would pass for unchanged. With
-// prefix, the page's module starts with it (the recorder, for WebKit).
+// first digit replaced by mark, a letter that no hexadecimal digit is: every file that the page
+// loads carries the mark (the page, its style, its script, the program, whose mark is a custom
+// section that the script reads from the program it compiled, and the two modules that the page
+// loads once it has started), and the worker's cache has the build's name. The files are dated
+// later than any of an earlier build, as a new upload is: servers' validators have whole
+// seconds, and a file of the same size and second would pass for unchanged. With prefix, the
+// page's script starts with it (the recorder, for WebKit).
 let uploads = 0;
 export async function markBuild(site, folder, mark, prefix = "") {
   const build = await buildOf(site);
-  const programMark = `export const programBuild = new TextDecoder().decode(
-    WebAssembly.Module.customSections(await program, "build")[0]);`;
+  // The script keeps the programs it compiles, to read their marks.
+  const keepPrograms = `const markedPrograms = [];
+{
+  const compile = WebAssembly.compileStreaming;
+  WebAssembly.compileStreaming = (...source) =>
+    compile(...source).then((program) => (markedPrograms.push(program), program));
+}`;
+  const programMark = `export const programBuild = () => new TextDecoder().decode(
+  WebAssembly.Module.customSections(markedPrograms[0], "build")[0]);`;
   const program = await readFile(join(site, "planet-scanner.wasm"));
   const section = Buffer.from([0, 7, 5, ...Buffer.from(`build${mark}`)]);
   const marked = { "planet-scanner.wasm": Buffer.concat([program, section]) };
-  for (const [file, text] of [
-    ["index.html", `<meta name="build" content="${mark}" />`],
-    ["page.css", `:root { --build: "${mark}"; }`],
-    ["console.js", `export const build = "${mark}";\n${programMark}`],
-    ["planet-scanner.js", `export const build = "${mark}";`],
+  const moduleMark = `export const build = "${mark}";`;
+  for (const [file, before, after] of [
+    ["page.css", "", `:root { --build: "${mark}"; }`],
+    ["page.js", `${prefix}${keepPrograms}\n`, `${moduleMark}\n${programMark}`],
+    ["planet.js", "", moduleMark],
+    ["offline.js", "", moduleMark],
   ]) {
-    const original = await readFile(join(site, file), "utf8");
-    marked[file] =
-      file === "index.html"
-        ? original.replace("</head>", `${text}</head>`)
-        : `${file === "console.js" ? prefix : ""}${original}\n${text}\n`;
+    marked[file] = `${before}${await readFile(join(site, file), "utf8")}\n${after}\n`;
   }
+  const page = await readFile(join(site, "index.html"), "utf8");
+  marked["index.html"] = page.replace("</head>", `<meta name="build" content="${mark}" /></head>`);
   const worker = await readFile(join(site, "sw.js"), "utf8");
   marked["sw.js"] = worker.replace(build, `${mark}${build.slice(1)}`);
   uploads += 1;
@@ -146,37 +155,68 @@ export async function markBuild(site, folder, mark, prefix = "") {
   return `${mark}${build.slice(1)}`;
 }
 
-// The marks of the five files of the page that is open, once it waits at the menu.
+// The marks of the files of the page that is open, once it has every file that it loads: the
+// page, its style, its script, the program and the two modules loaded later. The modules are
+// taken from the page's own, which importing them again gives.
 export async function buildsOfPage(page) {
   await settle(page, 0);
-  return page.evaluate(async () => [
-    document.querySelector('meta[name="build"]').content,
-    getComputedStyle(document.documentElement).getPropertyValue("--build").trim().slice(1, -1),
-    (await import(new URL("console.js", location.href).href)).build,
-    (await import(new URL("planet-scanner.js", location.href).href)).build,
-    (await import(new URL("console.js", location.href).href)).programBuild,
-  ]);
+  await untilStarted(page);
+  return page.evaluate(async () => {
+    const module = (name) => import(new URL(name, location.href).href);
+    const script = await module("page.js");
+    return [
+      document.querySelector('meta[name="build"]').content,
+      getComputedStyle(document.documentElement).getPropertyValue("--build").trim().slice(1, -1),
+      script.build,
+      script.programBuild(),
+      (await module("planet.js")).build,
+      (await module("offline.js")).build,
+    ];
+  });
+}
+
+// Every file that the page asked for is a file of the site, which its worker or its host has.
+async function expectFilesOfSite(page, site) {
+  const files = new Set(["", ...(await readdir(site))]); // "" is the page's own address
+  const asked = await page.evaluate(() =>
+    [
+      ...performance.getEntriesByType("navigation"),
+      ...performance.getEntriesByType("resource"),
+    ].map((entry) => new URL(entry.name).pathname.split("/").at(-1)),
+  );
+  for (const file of asked) {
+    assert.ok(files.has(file), `the page asked for ${file}, which the site does not have`);
+  }
 }
 
 // A new build, which must be the page within two reloads of a page that has kept an earlier
-// one, never a mix of the two: site is the tested site, folder the copy that a server serves,
-// page the open page, kept by its worker.
+// one, never a mix of the two, not even in what the page loads once it has started: site is the
+// tested site, folder the copy that a server serves, page the open page, kept by its worker.
+// Each page gets every file that it asks for, and nothing is logged.
 export async function expectUpdate(page, site, folder, prefix) {
+  const x = ["x", "x", "x", "x", "x", "x"];
+  const y = ["y", "y", "y", "y", "y", "y"];
   const first = await markBuild(site, folder, "x", prefix);
   await page.reload();
   await untilKept(page, first);
   await page.reload();
-  assert.deepEqual(await buildsOfPage(page), ["x", "x", "x", "x", "x"]);
-  await untilStarted(page);
+  assert.deepEqual(await buildsOfPage(page), x);
 
   const second = await markBuild(site, folder, "y", prefix);
   await page.reload();
-  assert.deepEqual(await buildsOfPage(page), ["x", "x", "x", "x", "x"], "the first reload");
-  await expectStandardReport(page);
+  assert.deepEqual(await buildsOfPage(page), x, "the first reload");
+  // The new build takes over while the page lives, and the page goes on with its own files: its
+  // report, and the picture drawn after it.
   await untilKept(page, second);
+  await expectStandardReport(page);
+  await page.waitFor(() => document.getElementById("planet").dataset.planet);
+  assert.deepEqual(await buildsOfPage(page), x, "the first reload, once the new build is in");
+  await expectFilesOfSite(page, site);
   // The address now links to the planet reported, which the new build scans again.
   await page.reload();
-  assert.deepEqual(await buildsOfPage(page), ["y", "y", "y", "y", "y"], "the second reload");
+  assert.deepEqual(await buildsOfPage(page), y, "the second reload");
   assert.equal(await reportedPlanet(page), "10:-3:7");
   assert.deepEqual(await output(page), await expectedOutput("typed-10_-3_7"));
+  await expectFilesOfSite(page, site);
+  assert.deepEqual(await logged(page), []);
 }
