@@ -21,15 +21,22 @@ const PROGRAM_SIZE = 20 * 1000; // bytes
 const LOADED_LATER = ["planet.js", "offline.js"];
 
 // Runs in the page before its own scripts: notes the files that the page has asked for when the
-// program first waits for a line, with its menu on screen.
+// program first waits for a line, with its menu on screen. The icons that the page names for the
+// browser's tab and home screen are the browser's to fetch, whenever it likes, and left out.
 function noteFilesAtMenu() {
   document.addEventListener(
     "program-reading",
     () => {
+      const icons = [
+        ...document.querySelectorAll('link[rel~="icon"], link[rel="apple-touch-icon"]'),
+      ];
+      const iconAddresses = icons.map((icon) => icon.href);
       window.filesAtMenu = [
         ...performance.getEntriesByType("navigation"),
         ...performance.getEntriesByType("resource"),
-      ].map((entry) => new URL(entry.name).pathname.split("/").at(-1));
+      ]
+        .filter((entry) => !iconAddresses.includes(entry.name))
+        .map((entry) => new URL(entry.name).pathname.split("/").at(-1));
     },
     { once: true },
   );
