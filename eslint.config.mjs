@@ -13,7 +13,7 @@ export default [
   { files: ["src/web/**"], languageOptions: { globals: globals.browser } },
   { files: ["src/web/sw.js"], languageOptions: { globals: globals.serviceworker } },
   {
-    files: ["tests/web/**", "bench/**", "docs/*.mjs", "eslint.config.mjs"],
+    files: ["tests/*.mjs", "tests/web/**", "bench/**", "docs/*.mjs", "eslint.config.mjs"],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
 ];

@@ -55,7 +55,8 @@ endif()
 
 # Every install carries the README with the documents and pictures that it links to, in docs/
 # beside it, so that its links lead somewhere wherever it is read.
-set(documents docs/hosting.md docs/packaging.md docs/releasing.md docs/web.md docs/page-phone.png
+set(documents docs/behaviour.md docs/benchmarks.md docs/hosting.md docs/packaging.md
+    docs/releasing.md docs/web.md docs/windows.md docs/workflows.md docs/page-phone.png
     docs/page-desktop.png)
 if(EMSCRIPTEN)
     # The site, ready to upload, with the README and the licence beside it (src/web), so that the
@@ -126,6 +127,16 @@ if(msi IN_LIST PLANET_SCANNER_PACKAGES)
         set(msi_program_files ProgramFilesFolder)
         set(msi_win64 no)
     endif()
+    # The installer's entry for each document, the first the key of their component.
+    set(msi_documents "")
+    set(key_path " KeyPath=\"yes\"")
+    foreach(document IN LISTS documents)
+        get_filename_component(name ${document} NAME)
+        string(MAKE_C_IDENTIFIER "Document_${name}" id)
+        string(APPEND msi_documents
+            "\n              <File Id=\"${id}\" Name=\"${name}\" Source=\"files/${document}\"${key_path}/>")
+        set(key_path "")
+    endforeach()
     configure_file(packaging/windows/planet-scanner.wxs.in
         ${PROJECT_BINARY_DIR}/packaging/windows/planet-scanner.wxs @ONLY)
 endif()
