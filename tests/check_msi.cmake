@@ -21,7 +21,7 @@ if(NOT EXISTS ${msi})
     message(FATAL_ERROR "no ${msi}: build the target 'packages' first")
 endif()
 
-# The same wine as the other tests, in a prefix of its own, made anew.
+# The same wine as the other tests, in a prefix of its own, made anew and settled.
 include(${CMAKE_CURRENT_LIST_DIR}/wine_prefix.cmake)
 
 # The files and folders of drive C:, but for what wine writes by itself, and the installers' cache,
@@ -116,8 +116,10 @@ if(NOT wine_output MATCHES "ProductIcon    REG_SZ    ([^\n]*planet_scanner\\.ico
     message(FATAL_ERROR "the product has no icon:\n${wine_output}")
 endif()
 
-# Removed, it leaves nothing behind.
+# Removed, it leaves nothing behind, once wine is idle again, as it was when drive C: was first
+# listed.
 run_wine("msiexec /x /qn" msiexec /x ${windows_msi} /qn)
+wait_for_wine()
 list_drive_c(after)
 if(NOT after STREQUAL before)
     set(left ${after})

@@ -2,13 +2,12 @@
 # SPDX-License-Identifier: MIT
 
 # A new wine prefix, PREFIX, for the installer's checks: EMULATOR, the wine command as for
-# run_program, is made to use it, the prefix is made anew, and run_wine, windows_path and
-# program_files_of are defined. Wine is stopped at the end with stop_wine().
+# run_program, is made to use it, the prefix is made anew and settled (wine.cmake), and
+# run_wine, windows_path and program_files_of are defined. Wine is stopped at the end with
+# stop_wine().
 list(FILTER EMULATOR EXCLUDE REGEX "^WINEPREFIX=")
 list(INSERT EMULATOR 1 "WINEPREFIX=${PREFIX}")
-list(GET EMULATOR -1 wine)
-get_filename_component(wine_dir ${wine} DIRECTORY)
-find_program(wineserver NAMES wineserver wineserver64 HINTS ${wine_dir} REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/wine.cmake)
 file(REMOVE_RECURSE ${PREFIX})
 
 # run_wine(<what> <command>...): runs the command under wine, failing unless it succeeds; its
@@ -42,8 +41,4 @@ endfunction()
 # Where Add or Remove Programs finds what is installed.
 set(uninstall_keys "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall")
 
-function(stop_wine)
-    execute_process(COMMAND ${EMULATOR} ${wineserver} -k)
-endfunction()
-
-run_wine("creating the prefix" wineboot --init)
+settle_wine()
