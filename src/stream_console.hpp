@@ -12,7 +12,7 @@ namespace scanner {
 // The console over standard streams: the native program's, and the tests'.
 class StreamConsole final : public Console {
 public:
-    constexpr StreamConsole(std::istream& in, std::ostream& out) : in_(&in), out_(&out) {}
+    StreamConsole(std::istream& in, std::ostream& out) : in_(&in), out_(&out) {}
 
     void write(std::string_view text) override;
     void flush() override;
